@@ -1,0 +1,5 @@
+#include "AboutDialog.h"
+
+#include "resource.h"
+
+CAboutDlg::CAboutDlg() : CDialogEx(IDD_ABOUTBOX) {}

@@ -1,0 +1,53 @@
+#include "JobThreads.h"
+
+namespace {
+
+bool HasEnded(const CWinThread* thread)
+{
+    return WaitForSingleObject(thread->m_hThread, 0) == WAIT_OBJECT_0;
+}
+
+// Waits for the thread while letting other threads' SendMessage calls to
+// this thread through, so a job blocked in one cannot dead-lock the wait.
+void WaitServingSentMessages(const CWinThread* thread)
+{
+    HANDLE handle = thread->m_hThread;
+    while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+} // namespace
+
+JobThreads::~JobThreads()
+{
+    for (CWinThread* thread : m_threads) {
+        WaitServingSentMessages(thread);
+        delete thread;
+    }
+}
+
+void JobThreads::Start(AFX_THREADPROC procedure, LPVOID parameter)
+{
+    ForgetEnded();
+    m_threads.reserve(m_threads.size() + 1);
+    CWinThread* thread = AfxBeginThread(procedure, parameter, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (!thread)
+        return;
+    thread->m_bAutoDelete = FALSE;
+    m_threads.push_back(thread);
+    thread->ResumeThread();
+}
+
+void JobThreads::ForgetEnded()
+{
+    for (auto it = m_threads.begin(); it != m_threads.end();) {
+        if (HasEnded(*it)) {
+            delete *it;
+            it = m_threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#include "Dialog.h"
+
+#include "AppState.h"
+#include "ResourceLanguage.h"
+#include "WinApp.h"
+
+namespace {
+
+// Messages whose result a dialog procedure returns itself instead of
+// through DWLP_MSGRESULT.
+bool ReturnsResultDirectly(UINT message)
+{
+    switch (message) {
+    case WM_QUERYDRAGICON:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
+{
+    control.m_hWnd = GetDlgItem(exchange->m_pDlgWnd->m_hWnd, id);
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_templateId(templateId), m_parentWindow(parent ? parent->m_hWnd : nullptr)
+{
+}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal()
+{
+    HINSTANCE module = AfxGetResourceHandle();
+    const void* dialogTemplate =
+        AfxLockResourceForThread(module, AfxResourceTypeW(RT_DIALOG), MAKEINTRESOURCEW(m_templateId), nullptr);
+    if (!dialogTemplate)
+        return -1;
+    return DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), m_parentWindow,
+                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return TRUE;
+}
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        dialog->m_hWnd = window;
+        return dialog->OnInitDialog();
+    }
+    auto* dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog)
+        return FALSE;
+    return dialog->HandleMessage(message, wParam, lParam);
+}
+
+INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
+            app->m_pMainWnd = nullptr;
+        // m_hWnd keeps the dead handle: workers may still read it, and every
+        // call through it now fails harmlessly.
+        return FALSE;
+    }
+    LRESULT result = 0;
+    AfxDefaultProcessing dispatch;
+    if (!DispatchMessageMap(message, wParam, lParam, result) || dispatch.Requested())
+        return FALSE;
+    if (ReturnsResultDirectly(message))
+        return static_cast<INT_PTR>(result);
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}

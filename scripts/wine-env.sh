@@ -1,0 +1,32 @@
+# Sourced by the run and test scripts: a Wine prefix of the project's own,
+# a display (a virtual one when there is none), and a persistent wineserver
+# so that each Wine process starts in a fraction of a second.
+# Expects $build to name the build folder.
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+
+wine_env_cleanup() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  for number in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+      Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$number"
+      break
+    fi
+  done
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+fi
+trap wine_env_cleanup EXIT
+
+# The server outlives each process until the cleanup stops it (it is
+# already running when the prefix is in use elsewhere).
+wineserver -p 2>/dev/null || true
+# No Mono or Gecko: their installers would ask questions.
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
