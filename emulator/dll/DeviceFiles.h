@@ -1,0 +1,43 @@
+// The file-system objects behind the tools' interface paths. The program
+// opens a path with the real CreateFileA, so each path must lead to
+// something that opens as the test needs: a file, a folder (access denied)
+// or nothing (not found).
+#pragma once
+
+#include "ToolConfig.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class DeviceFiles {
+public:
+    DeviceFiles() = default;
+    ~DeviceFiles();
+    DeviceFiles(const DeviceFiles&) = delete;
+    DeviceFiles& operator=(const DeviceFiles&) = delete;
+
+    // Replaces the objects made for an earlier scenario.
+    void Create(const std::vector<emulator::ToolConfig>& tools);
+    const std::string& Path(int tool) const { return files_[tool].path; }
+    // The tool whose file an open handle refers to, or -1.
+    int ToolOfHandle(HANDLE file) const;
+    // How many of the objects someone still holds open.
+    uint32_t StillOpen() const;
+
+private:
+    struct DeviceFile {
+        std::string path;      // as the interface reports it, maybe 260+ characters
+        std::string openable;  // the object made, at most 259 characters
+        bool exists = false;
+        bool directory = false;
+        BY_HANDLE_FILE_INFORMATION identity = {};
+    };
+
+    void RemoveAll();
+    std::string Folder();
+
+    std::string folder_;
+    std::vector<DeviceFile> files_;
+};
