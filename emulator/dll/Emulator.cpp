@@ -42,7 +42,7 @@ void LoadStartupScenario(EmulatorState& state)
     }
     std::ostringstream text;
     text << stream.rdbuf();
-    const std::string problem = LoadScenario(state, text.str(), file.substr(0, file.find_last_of('\\')));
+    const std::string problem = LoadScenario(state, text.str(), file.substr(0, file.find_last_of("\\/")));
     if (!problem.empty()) {
         // No tool is attached then; say why, as the program itself will not.
         std::fprintf(stderr, "scantool emulator: %s: %s\n", file.c_str(), problem.c_str());

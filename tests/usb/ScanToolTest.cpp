@@ -4,6 +4,10 @@
 #include "EmulatorTest.h"
 #include "UsbPipe.h"
 
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -148,81 +152,138 @@ INSTANTIATE_TEST_SUITE_P(ScanTool, BeyondFlash,
                          ::testing::Values(BeyondFlashCase{"ack", 0x86, true}, BeyondFlashCase{"silent", -1, false},
                                            BeyondFlashCase{"refuse", 0x7F, false}));
 
-// A download as the updater sends it: start frame, then per page a header,
-// a data frame and its acknowledgement, then the finish command.
+// A two-page download as the updater sends it, of a 5000-byte main-program
+// image: each frame written, then 16 bytes read from interrupt IN (the
+// reply, or after a data frame its acknowledgement).
 class Download : public EmulatorTest {
 protected:
-    void SendPage(uint16_t index, const Bytes& payload, const Bytes& dataFrame)
+    enum Step { kStart, kHeader0, kData0, kHeader1, kData1, kFinish };
+
+    Download()
+        : image_(Pattern(kPageSize + 904, 1)),
+          frames_{{0x55, 0xAA, 0x03, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04},
+                  {0x55, 0xAA, 0x01, 0x10, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0x10},
+                  DataFrame(Bytes(image_.begin(), image_.begin() + kPageSize)),
+                  {0x55, 0xAA, 0x01, 0x03, 0x88, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x8C},
+                  DataFrame(Bytes(image_.begin() + kPageSize, image_.end())),
+                  {0x55, 0xAA, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}}
     {
-        const uint8_t length[] = {static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-        Bytes header = {0x55, 0xAA, 0x01, length[0], length[1], static_cast<uint8_t>(index >> 8),
-                        static_cast<uint8_t>(index), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        header[15] = static_cast<uint8_t>(std::accumulate(header.begin(), header.begin() + 15, 0));
-        ASSERT_EQ(16u, Send(header));
-        EXPECT_EQ(0x81, ReplyCode());
-        ASSERT_EQ(kDataFrameSize, Send(dataFrame, PIPE_BULK_OUT));
-        acks_.push_back(ReadReply());
     }
 
-    int ReplyCode()
+    // The count of every write and read, in order; reads_ keeps what each
+    // read delivered.
+    std::vector<ULONG> Run()
     {
-        const Bytes reply = ReadReply();
-        return reply.size() == 16 ? reply[2] : -1;
+        std::vector<ULONG> counts;
+        for (size_t step = 0; step < frames_.size(); ++step) {
+            const bool data = step == kData0 || step == kData1;
+            counts.push_back(Send(frames_[step], data ? PIPE_BULK_OUT : PIPE_INTERRUPT_OUT));
+            reads_.push_back(Receive(PIPE_INTERRUPT_IN, 16, data ? 10000 : 20000));
+            counts.push_back(static_cast<ULONG>(reads_.back().size()));
+        }
+        return counts;
     }
 
-    std::vector<Bytes> acks_;
+    const Bytes image_;
+    std::vector<Bytes> frames_;
+    std::vector<Bytes> reads_;
 };
 
-TEST_F(Download, TheToolStoresEveryPageItAcknowledges)
+const std::vector<ULONG> kWholeDownload = {16, 16, 16, 16, 4104, 16, 16, 16, 4104, 16, 16, 16};
+
+TEST_F(Download, TheToolAnswersEveryFrameAndStoresTheImage)
 {
     LoadScenario("tool");
-    const Bytes image = Pattern(kPageSize + 904, 1);
-    const Bytes first(image.begin(), image.begin() + kPageSize);
-    const Bytes last(image.begin() + kPageSize, image.end());
-
-    ASSERT_EQ(16u, Send({0x55, 0xAA, 0x03, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04}));
-    EXPECT_EQ(0x83, ReplyCode());
-    SendPage(0, first, DataFrame(first));
-    SendPage(1, last, DataFrame(last));
-    ASSERT_EQ(16u, Send({0x55, 0xAA, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}));
-    EXPECT_EQ(0x82, ReplyCode());
-
-    EXPECT_EQ(image, emu::ReceivedImage(0, 0x03));
+    ASSERT_EQ(kWholeDownload, Run());
+    const std::vector<int> replyCodes = {0x83, 0x81, 0x81, 0x81, 0x81, 0x82};
+    for (size_t step = 0; step < replyCodes.size(); ++step) {
+        EXPECT_EQ(replyCodes[step], reads_[step][2]) << "step " << step;
+    }
+    for (const Step ack : {kData0, kData1}) {
+        EXPECT_EQ(0, reads_[ack][3]) << "page stored";
+        EXPECT_EQ(ack == kData0 ? 0 : 1, reads_[ack][5]) << "page index";
+    }
+    EXPECT_EQ(image_, emu::ReceivedImage(0, 0x03));
     EXPECT_TRUE(emu::ReceivedImage(0, 0x04).empty());
     EXPECT_EQ(1u, EmuFinishCount(0));
-    ASSERT_EQ(2u, acks_.size());
-    for (uint16_t page = 0; page < 2; ++page) {
-        ASSERT_EQ(16u, acks_[page].size());
-        EXPECT_EQ(0, acks_[page][3]) << "page " << page << " stored";
-        EXPECT_EQ(page, acks_[page][5]);
-    }
-    int dataFrames = 0;
+
+    int page = 0;
     for (const emu::Event& write : emu::Calls(EMU_WRITE)) {
         if (write.item == EMU_ITEM_DATA_OUT) {
             EXPECT_EQ(1, write.frameGood);
-            EXPECT_EQ(dataFrames, write.page);
             EXPECT_EQ(0x03, write.code);
-            ++dataFrames;
+            EXPECT_EQ(page++, write.page);
         }
     }
-    EXPECT_EQ(2, dataFrames);
+    EXPECT_EQ(2, page);
 }
 
 TEST_F(Download, ADataFrameWithAWrongSumIsAcknowledgedAsBadAndNotStored)
 {
     LoadScenario("tool");
-    const Bytes page = Pattern(kPageSize, 5);
-    Bytes corrupt = DataFrame(page);
-    corrupt[4103] ^= 1;
-
-    ASSERT_EQ(16u, Send({0x55, 0xAA, 0x04, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04}));
-    EXPECT_EQ(0x84, ReplyCode());
-    SendPage(0, page, corrupt);
-
-    ASSERT_EQ(1u, acks_.size());
-    ASSERT_EQ(16u, acks_[0].size());
-    EXPECT_EQ(1, acks_[0][3]) << "bad frame";
-    EXPECT_TRUE(emu::ReceivedImage(0, 0x04).empty());
-    const std::vector<emu::Event> writes = emu::Calls(EMU_WRITE);
-    EXPECT_EQ(0, writes.back().frameGood);
+    frames_[kData1][4103] ^= 1;
+    ASSERT_EQ(kWholeDownload, Run());
+    EXPECT_EQ(1, reads_[kData1][3]) << "bad frame";
+    EXPECT_EQ(Bytes(image_.begin(), image_.begin() + kPageSize), emu::ReceivedImage(0, 0x03));
+    EXPECT_EQ(0, emu::Calls(EMU_WRITE)[kData1].frameGood);
 }
+
+TEST_F(Download, TheTraceAndTheReceivedImagesCanGoToFiles)
+{
+    const std::string folder = "outputs-" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    LoadScenario("tool\ntrace file=" + folder + "\\trace.txt\ndownloads folder=" + folder);
+    ASSERT_EQ(kWholeDownload, Run());
+
+    std::ifstream received(folder + "\\tool0-main.bin", std::ios::binary);
+    EXPECT_EQ(image_, Bytes(std::istreambuf_iterator<char>(received), std::istreambuf_iterator<char>()));
+    std::ifstream trace(folder + "\\trace.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(emu::Trace().size(), lines.size());
+    EXPECT_NE(std::string::npos, lines.back().find("WinUsb_Free"));
+
+    received.close();
+    trace.close();
+    LoadScenario("");  // lets go of the trace file
+    DeleteFileA((folder + "\\tool0-main.bin").c_str());
+    DeleteFileA((folder + "\\tool0-library.bin").c_str());
+    DeleteFileA((folder + "\\trace.txt").c_str());
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str()));
+}
+
+struct DownloadFaultCase {
+    const char* fault;
+    std::vector<ULONG> counts;
+};
+
+void PrintTo(const DownloadFaultCase& test, std::ostream* os)
+{
+    *os << test.fault;
+}
+
+class DownloadFault : public Download, public ::testing::WithParamInterface<DownloadFaultCase> {};
+
+// The counts follow the steps: start, reply, header 0, reply, data 0, ack,
+// header 1, reply, data 1, ack, finish, reply.
+TEST_P(DownloadFault, StrikesTheStepsItNames)
+{
+    LoadScenario(std::string("tool\nfault ") + GetParam().fault);
+    EXPECT_EQ(GetParam().counts, Run());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanTool, DownloadFault,
+    ::testing::Values(
+        // Without its header the page's data frame is taken but not stored.
+        DownloadFaultCase{"call=write code=0x01 page=1 error=31", {16, 16, 16, 16, 4104, 16, 0, 0, 4104, 16, 16, 16}},
+        DownloadFaultCase{"item=command code=0x03 silent", {16, 0, 16, 16, 4104, 16, 16, 16, 4104, 16, 16, 16}},
+        DownloadFaultCase{"item=data-out silent", {16, 16, 16, 16, 4104, 0, 16, 16, 4104, 0, 16, 16}},
+        DownloadFaultCase{"item=reply code=0x01 nth=2 moved=8", {16, 16, 16, 16, 4104, 16, 16, 8, 4104, 16, 16, 16}},
+        // A header cut short is no frame to the tool, so it goes unanswered.
+        DownloadFaultCase{"call=write code=0x01 moved=15", {16, 16, 15, 0, 4104, 16, 15, 0, 4104, 16, 16, 16}},
+        // An acknowledgement never read stays waiting for the next read.
+        DownloadFaultCase{"item=ack nth=2 never", {16, 16, 16, 16, 4104, 16, 16, 16, 4104, 0, 16, 16}},
+        DownloadFaultCase{"call=transfer nth=7 unplug", {16, 16, 16, 16, 4104, 16, 16, 0, 0, 0, 0, 0}}));
