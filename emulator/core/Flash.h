@@ -11,7 +11,6 @@ namespace emulator {
 class Flash {
 public:
     explicit Flash(uint32_t size);
-    uint32_t Size() const { return size_; }
     // Addresses wrap at the size, as a chip that ignores the high address
     // lines does.
     std::vector<uint8_t> Read(uint32_t address, uint32_t length) const;

@@ -33,7 +33,6 @@ public:
 
     size_t ToolCount() const { return tools_.size(); }
     ScanTool& Tool(int index) { return tools_[index].tool; }
-    bool IsAttached(int tool) const { return tools_[tool].attached; }
     void SetAttached(int tool, bool attached);
     void SetDevicePath(int tool, const std::string& path) { tools_[tool].path = path; }
     const std::string& DevicePath(int tool) const { return tools_[tool].path; }
