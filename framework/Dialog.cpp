@@ -6,6 +6,9 @@
 
 namespace {
 
+// The modal dialog that the calling thread is running, innermost first.
+thread_local CDialog* t_runningDialog = nullptr;
+
 // Messages whose result a dialog procedure returns itself instead of
 // through DWLP_MSGRESULT.
 bool ReturnsResultDirectly(UINT message)
@@ -54,8 +57,15 @@ INT_PTR CDialog::DoModal()
         AfxLockResourceForThread(module, AfxResourceTypeW(RT_DIALOG), MAKEINTRESOURCEW(m_templateId), nullptr);
     if (!dialogTemplate)
         return -1;
-    return DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), m_parentWindow,
-                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    // Without a parent, a dialog opened from another of the thread's
+    // dialogs is owned by it, and so modal to it.
+    CDialog* outer = t_runningDialog;
+    HWND owner = m_parentWindow ? m_parentWindow : outer ? outer->m_hWnd : nullptr;
+    t_runningDialog = this;
+    const INT_PTR result = DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(dialogTemplate), owner,
+                                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    t_runningDialog = outer;
+    return result;
 }
 
 BOOL CDialog::OnInitDialog()

@@ -4,7 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 
-"$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
 source "$root/scripts/wine-env.sh"

@@ -30,3 +30,7 @@ trap wine_env_cleanup EXIT
 wineserver -p 2>/dev/null || true
 # No Mono or Gecko: their installers would ask questions.
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+# Windows live on a Wine desktop of their own: Wine draws their frames, and
+# closing one does not wait for a window manager that is not there.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
