@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Framework.h"
+#include "Frames.h"
 #include "JobThreads.h"
 
 class CMFCApplication1Dlg : public CDialogEx {
@@ -17,6 +18,17 @@ public:
     CButton m_updateButton;
     CButton m_reviewPrintButton;
     CButton m_feedbackButton;
+
+    // One command of a download and its reply: seals the frame (byte 15),
+    // writes it and reads the reply. Returns -1 after showing the
+    // connection failure when the frame was not written whole; otherwise
+    // the count of reply bytes read, 0 to 16, without looking at them.
+    int SendCommand(CommandFrame& frame, ReplyFrame& reply);
+
+    // Sends an image (CMD_MAIN_IMAGE, CMD_LIBRARY_IMAGE) page by page and
+    // moves the progress bar after each page, or sends CMD_FINISH alone.
+    // Returns -1 on failure, 1 for a finish sent, else pages x 4096.
+    int DownloadImage(CommandCode command, const uint8_t* image, int length, int progressTotal);
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;

@@ -95,6 +95,8 @@ struct EndingCase {
     WPARAM wParam;
 };
 
+void PrintTo(const EndingCase& value, std::ostream* out) { *out << value.name; }
+
 class MainDialogEnding : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(MainDialogEnding, EndsTheDialogWithCancel)

@@ -1,0 +1,60 @@
+#include "MessageBoxCloser.h"
+
+#include "WindowQueries.h"
+
+#include <algorithm>
+
+namespace {
+
+// Control ids of the system's message box.
+constexpr int kMessageTextId = 0xFFFF;
+constexpr int kMessageIconId = 1088;
+
+int CountButtons(HWND box)
+{
+    int buttons = 0;
+    for (HWND child : ChildrenInOrder(box))
+        if (IsWindowVisible(child) && ClassNameOf(child) == "Button")
+            ++buttons;
+    return buttons;
+}
+
+} // namespace
+
+MessageBoxCloser::MessageBoxCloser(DWORD threadId) : m_threadId(threadId), m_watcher([this] { Watch(); }) {}
+
+MessageBoxCloser::~MessageBoxCloser()
+{
+    m_stop = true;
+    m_watcher.join();
+}
+
+std::vector<SeenMessageBox> MessageBoxCloser::Seen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_seen;
+}
+
+void MessageBoxCloser::Watch()
+{
+    while (!m_stop) {
+        for (HWND box : DialogWindowsOfThread(m_threadId)) {
+            if (std::find(m_handled.begin(), m_handled.end(), box) != m_handled.end())
+                continue;
+            SeenMessageBox seen;
+            seen.caption = WindowTextUtf8(box);
+            seen.text = WindowTextUtf8(GetDlgItem(box, kMessageTextId));
+            seen.owner = GetWindow(box, GW_OWNER);
+            HWND icon = GetDlgItem(box, kMessageIconId);
+            seen.hasIcon = icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0) != 0;
+            seen.buttons = CountButtons(box);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_seen.push_back(seen);
+            }
+            m_handled.push_back(box);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        Sleep(10);
+    }
+}
