@@ -71,6 +71,9 @@ INT_PTR CDialog::DoModal()
 BOOL CDialog::OnInitDialog()
 {
     UpdateData(FALSE);
+    // Templates place dialogs at their top-left corner; users expect them
+    // in the middle, over the window that opened them.
+    CenterWindow();
     return TRUE;
 }
 

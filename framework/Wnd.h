@@ -24,6 +24,9 @@ public:
     BOOL IsIconic() const;
     void GetClientRect(RECT* rect) const;
     void EndDialog(int result);
+    // Centres the window over its owner, or over the screen's work area
+    // when it has no visible owner.
+    void CenterWindow();
 
     // Leaves the message being handled to the window's default processing.
     LRESULT Default();

@@ -64,6 +64,35 @@ TEST(MainDialog, StartsWithEmptyBarOverDefaultRangeAndUpdateAsDefault)
     EXPECT_EQ(IDOK, LOWORD(defaultId));
 }
 
+POINT Centre(const RECT& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void ExpectCentredOver(const RECT& area, HWND window)
+{
+    RECT placed;
+    GetWindowRect(window, &placed);
+    EXPECT_NEAR(Centre(area).x, Centre(placed).x, 1);
+    EXPECT_NEAR(Centre(area).y, Centre(placed).y, 1);
+}
+
+TEST(MainDialog, OpensInTheMiddleOfTheScreenAndTheAboutBoxOverIt)
+{
+    RunningDialog running;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(running.Window(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    ExpectCentredOver(monitor.rcWork, running.Window());
+
+    PostMessageW(running.Window(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    HWND about = running.WaitForOtherDialog();
+    ASSERT_NE(nullptr, about);
+    RECT main;
+    GetWindowRect(running.Window(), &main);
+    ExpectCentredOver(main, about);
+}
+
 TEST(MainDialog, BoundControlsAreTheTemplateControls)
 {
     RunningDialog running;
