@@ -25,9 +25,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 trap wine_env_cleanup EXIT
 
-# The server outlives each process until the cleanup stops it (it is
-# already running when the prefix is in use elsewhere).
-wineserver -p 2>/dev/null || true
+# A server left from an earlier run may hold a desktop on another display.
+wineserver -k 2>/dev/null && wineserver -w 2>/dev/null || true
+# The server outlives each process until the cleanup stops it.
+wineserver -p
 # No Mono or Gecko: their installers would ask questions.
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 # Windows live on a Wine desktop of their own: Wine draws their frames, and
