@@ -32,6 +32,4 @@ const char* AfxGetAppName()
     return name.c_str();
 }
 
-HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
-
 HINSTANCE AfxGetResourceHandle() { return GetModuleHandleA(nullptr); }

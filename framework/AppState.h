@@ -12,5 +12,4 @@ void AfxSetApp(CWinApp* app);
 // The application's name: the executable's file name without its extension.
 const char* AfxGetAppName();
 
-HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();

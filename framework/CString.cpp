@@ -3,9 +3,6 @@
 #include "AppState.h"
 #include "ResourceLanguage.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 BOOL CString::LoadString(UINT id)
 {
@@ -20,22 +17,4 @@ BOOL CString::LoadString(UINT id)
     m_text.resize(bytes);
     WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), wideLength, &m_text[0], bytes, nullptr, nullptr);
     return TRUE;
-}
-
-void CString::Format(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0) {
-        m_text.clear();
-    } else {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        m_text.assign(buffer.data(), static_cast<size_t>(length));
-    }
-    va_end(args);
 }

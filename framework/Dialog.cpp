@@ -70,7 +70,7 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::OnInitDialog()
 {
-    UpdateData(FALSE);
+    UpdateData();
     // Templates place dialogs at their top-left corner; users expect them
     // in the middle, over the window that opened them.
     CenterWindow();
@@ -79,11 +79,10 @@ BOOL CDialog::OnInitDialog()
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
+void CDialog::UpdateData()
 {
-    CDataExchange exchange(this, saveAndValidate);
+    CDataExchange exchange(this);
     DoDataExchange(&exchange);
-    return TRUE;
 }
 
 void CDialog::OnOK() { EndDialog(IDOK); }

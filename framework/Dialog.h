@@ -4,11 +4,11 @@
 
 #include "Wnd.h"
 
+// The dialog whose controls DoDataExchange binds.
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    explicit CDataExchange(CWnd* dialog) : m_pDlgWnd(dialog) {}
     CWnd* m_pDlgWnd;
-    BOOL m_bSaveAndValidate;
 };
 
 // Binds the dialog's control `id` to the control object.
@@ -26,7 +26,8 @@ public:
 protected:
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* exchange);
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // Runs DoDataExchange; binding controls is the only exchange there is.
+    void UpdateData();
 
     void OnOK();
     void OnCancel();

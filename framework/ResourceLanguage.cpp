@@ -17,11 +17,6 @@ LANGID AfxSetThreadUILanguage(LANGID language)
     return SetThreadUILanguage(language);
 }
 
-LANGID AfxGetChosenThreadUILanguage()
-{
-    return t_chosenLanguage;
-}
-
 HRSRC AfxFindResourceForThread(HMODULE module, LPCWSTR type, LPCWSTR name)
 {
     const LANGID chosen = t_chosenLanguage;

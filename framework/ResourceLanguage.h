@@ -15,9 +15,6 @@ inline LPCWSTR AfxResourceTypeW(LPCSTR type) { return reinterpret_cast<LPCWSTR>(
 // Sets the calling thread's UI language and remembers it for resource lookup.
 LANGID AfxSetThreadUILanguage(LANGID language);
 
-// The language the calling thread set through AfxSetThreadUILanguage, or 0.
-LANGID AfxGetChosenThreadUILanguage();
-
 // Finds a resource for the calling thread: its chosen language, then that
 // language's neutral form, then whatever the system picks.
 HRSRC AfxFindResourceForThread(HMODULE module, LPCWSTR type, LPCWSTR name);

@@ -2,8 +2,6 @@
 
 #include "AppState.h"
 
-#include <cstring>
-
 namespace {
 bool g_controlContainerEnabled = false;
 const CRuntimeClass* g_visualManagerClass = RUNTIME_CLASS(CMFCVisualManager);
@@ -18,7 +16,6 @@ CWinApp::~CWinApp()
 {
     if (AfxGetApp() == this)
         AfxSetApp(nullptr);
-    delete[] m_registryKeyCopy;
 }
 
 BOOL CWinApp::InitInstance()
@@ -35,11 +32,8 @@ int CWinApp::ExitInstance()
 
 void CWinApp::SetRegistryKey(const char* company)
 {
-    delete[] m_registryKeyCopy;
-    m_registryKeyCopy = new char[std::strlen(company) + 1];
-    std::strcpy(m_registryKeyCopy, company);
-    m_pszRegistryKey = m_registryKeyCopy;
-    m_pszProfileName = m_pszAppName;
+    m_registryKey = company;
+    m_pszRegistryKey = m_registryKey.c_str();
 }
 
 void AfxEnableControlContainer(COccManager*)

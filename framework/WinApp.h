@@ -3,6 +3,8 @@
 
 #include "Wnd.h"
 
+#include <string>
+
 // Restart support only: no recovery, no autosave.
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;
 
@@ -22,12 +24,11 @@ public:
 
     const char* m_pszAppName;
     const char* m_pszRegistryKey = nullptr;
-    const char* m_pszProfileName = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    char* m_registryKeyCopy = nullptr;
+    std::string m_registryKey;
 };
 
 // Hosting of ActiveX controls in dialogs. No template of this program holds

@@ -7,8 +7,6 @@ class CWnd : public CCmdTarget {
 public:
     HWND m_hWnd = nullptr;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-
     // These act on the window from any thread; once the window is gone they
     // do nothing, so a worker that outlives the dialog cannot reach a
     // destroyed window.
