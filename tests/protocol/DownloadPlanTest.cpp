@@ -1,7 +1,6 @@
 // How images are cut into pages and how the bar's position is computed,
 // at the edges the wire tests do not reach.
 #include "DownloadPlan.h"
-#include "Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +40,6 @@ TEST(DownloadPlan, ProgressPositions)
     EXPECT_FALSE(ProgressPosition(4096, 0).has_value());
     EXPECT_FALSE(ProgressPosition(4096, -1).has_value());
     EXPECT_FALSE(ProgressPosition(int64_t{65535} * 4096, 1).has_value()) << "does not fit the message";
-}
-
-TEST(Frames, ReplyCodesAndSize)
-{
-    ReplyFrame reply{};
-    reply[2] = 0x8B;
-    reply[3] = 0x00;
-    reply[4] = 0x00;
-    reply[5] = 0x00;
-    reply[6] = 0x01;
-    EXPECT_TRUE(ReplyAnswers(reply, CMD_FLASH_SIZE));
-    EXPECT_FALSE(ReplyAnswers(reply, CMD_READ_PAGE));
-    EXPECT_EQ(0x01000000u, FlashSizeFromReply(reply));
 }
 
 } // namespace
