@@ -26,7 +26,10 @@ fi
 trap wine_env_cleanup EXIT
 
 # A server left from an earlier run may hold a desktop on another display.
-wineserver -k 2>/dev/null && wineserver -w 2>/dev/null || true
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -k 2>/dev/null && wineserver -w 2>/dev/null || true
+fi
+mkdir -p "$WINEPREFIX"
 # The server outlives each process until the cleanup stops it.
 wineserver -p
 # No Mono or Gecko: their installers would ask questions.
