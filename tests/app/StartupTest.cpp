@@ -62,7 +62,18 @@ TEST(Startup, InitInstanceRunsTheDialogAndReturnsFalseWhenItEnds)
 }
 
 // The shipped program itself, started as a user starts it.
-class ShippedProgram : public testing::Test {
+// A way a user ends the program: a message to the window or to one of its
+// controls.
+struct EndingWay {
+    const char* name;
+    int control;  // 0 for the window itself
+    UINT message;
+    WPARAM wParam;
+};
+
+void PrintTo(const EndingWay& way, std::ostream* out) { *out << way.name; }
+
+class ShippedProgram : public testing::TestWithParam<EndingWay> {
 protected:
     PROCESS_INFORMATION process = {};
 
@@ -103,7 +114,7 @@ protected:
     }
 };
 
-TEST_F(ShippedProgram, ShowsOneWindowAndEndsWithExit)
+TEST_P(ShippedProgram, ShowsOneWindowAndEndsWhenItCloses)
 {
     std::vector<HWND> windows;
     ASSERT_TRUE(WaitUntil([&] {
@@ -113,11 +124,18 @@ TEST_F(ShippedProgram, ShowsOneWindowAndEndsWithExit)
     ASSERT_EQ(1u, windows.size());
     EXPECT_EQ("Device upgrades", WindowTextUtf8(windows[0]));
 
-    SendMessageW(GetDlgItem(windows[0], IDCANCEL), BM_CLICK, 0, 0);
+    const EndingWay& way = GetParam();
+    PostMessageW(way.control ? GetDlgItem(windows[0], way.control) : windows[0], way.message, way.wParam, 0);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000));
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);
     EXPECT_EQ(0u, exitCode);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ShippedProgram,
+    testing::Values(EndingWay{"ExitButton", IDCANCEL, BM_CLICK, 0}, EndingWay{"Escape", IDOK, WM_KEYDOWN, VK_ESCAPE},
+                    EndingWay{"CloseCommand", 0, WM_SYSCOMMAND, SC_CLOSE}),
+    [](const testing::TestParamInfo<EndingWay>& info) { return std::string(info.param.name); });
 
 } // namespace
