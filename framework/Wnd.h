@@ -31,8 +31,6 @@ public:
 
 protected:
     void OnPaint() { Default(); }
-
-    friend class AfxDefaultProcessing;
 };
 
 // Marks the span of one dispatched message, so Default() can hand the
