@@ -6,8 +6,6 @@ namespace emulator {
 
 namespace {
 
-constexpr uint8_t kDirectionIn = 0x80;
-
 // Byte 3 of an acknowledgement.
 constexpr uint8_t kPageStored = 0;
 constexpr uint8_t kPageBadFrame = 1;

@@ -18,9 +18,12 @@ enum EndpointType : uint8_t {
 // What a pipe is for, by its endpoint's type and direction.
 enum class PipeRole { None, InterruptIn, InterruptOut, BulkIn, BulkOut };
 
+// Bit 7 of an endpoint address: the endpoint sends to the host.
+constexpr uint8_t kDirectionIn = 0x80;
+
 struct Endpoint {
     uint8_t type;
-    uint8_t address;  // bit 7 set for IN
+    uint8_t address;  // kDirectionIn set for IN
 };
 
 // What the tool does with a page read that lies beyond its flash.

@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t kDigcfDeviceInterface = 0x10;
 constexpr uint8_t kDeviceDescriptorType = 1;
 constexpr uint32_t kPipeTransferTimeout = 3;
-constexpr uint8_t kDirectionIn = 0x80;
 
 EmuEvent NewEvent(EmuCall call, int tool, uint32_t handle)
 {
