@@ -6,16 +6,12 @@
 #include "UsbPipe.h"
 #include "resource.h"
 
-#include <commctrl.h>
-
 int CMFCApplication1Dlg::SendCommand(CommandFrame& frame, ReplyFrame& reply)
 {
     SealCommand(frame);
     if (UsbWritePipe(PIPE_INTERRUPT_OUT, frame.data(), kCommandFrameSize, kCommandWriteTimeoutMs) !=
         kCommandFrameSize) {
-        CString message;
-        message.LoadString(IDS_CONNECT_FAILED);
-        MessageBox(message, nullptr, MB_OK);
+        ShowMessage(IDS_CONNECT_FAILED);
         return -1;
     }
     reply.fill(0);
@@ -54,7 +50,7 @@ int CMFCApplication1Dlg::DownloadImage(CommandCode command, const uint8_t* image
 
         sent += static_cast<int>(kPageSize);
         if (const auto position = ProgressPosition(sent, progressTotal))
-            ::SendMessageA(m_progressBar.m_hWnd, PBM_SETPOS, static_cast<WPARAM>(*position), 0);
+            m_progressBar.SetPos(*position);
     }
     return sent;
 }

@@ -19,6 +19,15 @@ public:
     CButton m_reviewPrintButton;
     CButton m_feedbackButton;
 
+    // How the jobs report, from their own threads. Each message box is the
+    // dialog's, with one OK button, and waits until the user closes it.
+    void ShowMessage(UINT textId);
+    // The cannot-open message: "Open File", the path and "Fail!" run together.
+    void ShowCannotOpen(const char* path);
+    void ShowStatus(UINT textId);
+    // "Update", "Exit", "Feedback" and "Review && Print", in that order.
+    void EnableAllButtons();
+
     // One command of a download and its reply: seals the frame (byte 15),
     // writes it and reads the reply. Returns -1 after showing the
     // connection failure when the frame was not written whole; otherwise

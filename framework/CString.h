@@ -14,7 +14,17 @@ public:
     // thread's ANSI code page. A missing number leaves the string empty.
     BOOL LoadString(UINT id);
 
+    // Replaces the text with printf-style formatting; never cut short.
+    void Format(const char* format, ...);
+
+    CString& operator+=(const char* text)
+    {
+        m_text += text;
+        return *this;
+    }
+
     bool IsEmpty() const { return m_text.empty(); }
+    int GetLength() const { return static_cast<int>(m_text.size()); }
     const char* GetString() const { return m_text.c_str(); }
     operator const char*() const { return m_text.c_str(); }
 

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "CString.h"
 #include "Dialog.h"
+#include "File.h"
 #include "ResourceLanguage.h"
 #include "Thread.h"
 #include "WinApp.h"

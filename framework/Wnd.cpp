@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 
+#include <commctrl.h>
+
 namespace {
 thread_local AfxDefaultProcessing* t_currentDispatch = nullptr;
 }
@@ -82,6 +84,11 @@ void CWnd::CenterWindow()
     const int x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
     const int y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CProgressCtrl::SetPos(int position)
+{
+    ::SendMessageA(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 LRESULT CWnd::Default()

@@ -50,6 +50,10 @@ private:
     AfxDefaultProcessing* m_outer;
 };
 
-class CProgressCtrl : public CWnd {};
+class CProgressCtrl : public CWnd {
+public:
+    // Sends the position and waits until the bar's thread has taken it.
+    void SetPos(int position);
+};
 class CStatic : public CWnd {};
 class CButton : public CWnd {};

@@ -21,7 +21,15 @@ int CountButtons(HWND box)
 
 } // namespace
 
-MessageBoxCloser::MessageBoxCloser(DWORD threadId) : m_threadId(threadId), m_watcher([this] { Watch(); }) {}
+MessageBoxCloser::MessageBoxCloser(DWORD threadId, WhileShown whileShown)
+    : m_threadId(threadId), m_whileShown(std::move(whileShown)), m_watcher([this] { Watch(); })
+{
+}
+
+MessageBoxCloser::MessageBoxCloser(HWND owner, WhileShown whileShown)
+    : m_owner(owner), m_whileShown(std::move(whileShown)), m_watcher([this] { Watch(); })
+{
+}
 
 MessageBoxCloser::~MessageBoxCloser()
 {
@@ -38,7 +46,8 @@ std::vector<SeenMessageBox> MessageBoxCloser::Seen() const
 void MessageBoxCloser::Watch()
 {
     while (!m_stop) {
-        for (HWND box : DialogWindowsOfThread(m_threadId)) {
+        const auto boxes = m_owner ? DialogWindowsOwnedBy(m_owner) : DialogWindowsOfThread(m_threadId);
+        for (HWND box : boxes) {
             if (std::find(m_handled.begin(), m_handled.end(), box) != m_handled.end())
                 continue;
             SeenMessageBox seen;
@@ -52,6 +61,8 @@ void MessageBoxCloser::Watch()
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_seen.push_back(seen);
             }
+            if (m_whileShown)
+                m_whileShown(seen);
             m_handled.push_back(box);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 class ProgressRecorder {
@@ -14,6 +15,8 @@ public:
     ProgressRecorder& operator=(const ProgressRecorder&) = delete;
 
     std::vector<int> Positions() const;
+    // Runs on the bar's thread after each position the bar takes.
+    void OnPosition(std::function<void(int position)> onPosition);
 
 private:
     static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

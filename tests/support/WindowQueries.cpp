@@ -59,6 +59,24 @@ std::vector<HWND> DialogWindowsOfThread(DWORD threadId)
     return found;
 }
 
+std::vector<HWND> DialogWindowsOwnedBy(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(parameter);
+            if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
+                ClassNameOf(window) == "#32770")
+                search->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<HWND> ChildrenInOrder(HWND parent)
 {
     std::vector<HWND> children;

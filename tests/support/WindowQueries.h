@@ -20,5 +20,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = 10000);
 // Visible dialog-manager windows (class "#32770") of one thread.
 std::vector<HWND> DialogWindowsOfThread(DWORD threadId);
 
+// Visible dialog-manager windows owned by a window, of any thread.
+std::vector<HWND> DialogWindowsOwnedBy(HWND owner);
+
 // The child controls of a window in z-order, which is the template order.
 std::vector<HWND> ChildrenInOrder(HWND parent);
