@@ -6,7 +6,14 @@ build="${BUILD_DIR:-$root/build}"
 
 "$root/scripts/build.sh"
 
+# The tests have a prefix of their own: they replace its Notepad.
+wine_prefix=wineprefix-tests
 source "$root/scripts/wine-env.sh"
+# Notepad in the test prefix notes how the jobs start it, and ends.
+cp "$build/testbin/notepad_recorder.exe" "$WINEPREFIX/drive_c/windows/notepad.exe"
+# Drive T: is a folder of the build, for jobs run at a drive's root.
+mkdir -p "$build/test-drive"
+ln -sfn "$build/test-drive" "$WINEPREFIX/dosdevices/t:"
 # The test programs find the stand-in SetupAPI and WinUSB beside them.
 export WINEDLLOVERRIDES="setupapi,winusb=n,b;mscoree,mshtml="
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

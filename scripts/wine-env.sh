@@ -1,9 +1,10 @@
 # Sourced by the run and test scripts: a Wine prefix of the project's own,
 # a display (a virtual one when there is none), and a persistent wineserver
 # so that each Wine process starts in a fraction of a second.
-# Expects $build to name the build folder.
+# Expects $build to name the build folder; $wine_prefix may name the
+# prefix's folder in it (default wineprefix).
 
-export WINEPREFIX="$build/wineprefix"
+export WINEPREFIX="$build/${wine_prefix:-wineprefix}"
 export WINEDEBUG=-all
 export WINEARCH=win64
 
