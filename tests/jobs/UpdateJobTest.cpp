@@ -2,6 +2,7 @@
 // while it runs and after, and every way it can fail.
 #include "ElapsedTime.h"
 #include "Frames.h"
+#include "ImageFile.h"
 #include "JobTest.h"
 #include "Jobs.h"
 #include "WireBytes.h"
@@ -271,6 +272,62 @@ TEST_F(UpdateJob, UnpluggedAfterAnyTransferEndsCleanly)
         const DialogState state = State();
         EXPECT_TRUE(state.update && state.exit && state.reviewPrint && state.feedback);
     }
+}
+
+// An image longer than a download can carry (65535 pages) is refused
+// before anything of it is read or sent.
+void MakeSparseFile(const std::string& path, LONGLONG length)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER end;
+    end.QuadPart = length;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+}
+
+TEST_F(UpdateJob, MainImageTooLongToSendIsRefusedUnsent)
+{
+    LoadScenario(ToolWithModel(0));
+    folder.Write(kLibraryPath, kLibraryImage);
+    folder.Write(kCommonPath, Bytes());
+    MakeSparseFile(folder.PathOf(kCommonPath), 65535LL * 4096 + 1);
+    Run();
+    EXPECT_EQ(std::vector<std::string>{texts::CannotOpen(folder.PathOf(kCommonPath))}, Messages());
+    EXPECT_EQ(AllEnabled(texts::kUpdatingMain, 0), State());
+    EXPECT_EQ(0u, CountCalls(EMU_WRITE));
+}
+
+TEST_F(UpdateJob, LibraryImageTooLongToSendIsRefusedUnsent)
+{
+    LoadScenario(ToolWithModel(0));
+    folder.Write(kCommonPath, kCommonImage);
+    folder.Write(kLibraryPath, Bytes());
+    MakeSparseFile(folder.PathOf(kLibraryPath), 1LL << 32);
+    Run();
+    EXPECT_EQ(std::vector<std::string>{texts::CannotOpen(folder.PathOf(kLibraryPath))}, Messages());
+    EXPECT_EQ(AllEnabled(texts::kUpdatingLibrary, 0), State());
+    EXPECT_EQ(kCommonImage, emu::ReceivedImage(0, CMD_MAIN_IMAGE));
+    EXPECT_EQ((std::vector<int>{CMD_MAIN_IMAGE, CMD_PAGE_HEADER, CMD_PAGE_HEADER}), CommandCodes());
+}
+
+// An image whose read fails is not sent at all, not even in part.
+TEST(ImageFile, ReadErrorLeavesNothingToSend)
+{
+    JobFolder folder("image");
+    folder.Write("image.bin", Bytes(5000, 0xAB));
+    CFile unreadable;
+    ASSERT_TRUE(unreadable.Open(folder.PathOf("image.bin").c_str(), CFile::modeWrite));
+    std::vector<uint8_t> image = {1, 2, 3};
+    EXPECT_FALSE(ReadWholeImage(unreadable, image));
+    EXPECT_TRUE(image.empty());
+    unreadable.Close();
+
+    CFile readable;
+    ASSERT_TRUE(readable.Open(folder.PathOf("image.bin").c_str(), kImageOpenFlags));
+    readable.Seek(100, CFile::begin);
+    EXPECT_TRUE(ReadWholeImage(readable, image));
+    EXPECT_EQ(Bytes(5000, 0xAB), image) << "read whole from the beginning";
 }
 
 struct ElapsedCase {

@@ -79,8 +79,7 @@ bool JobFolder::Exists(const std::string& relative) const
 
 Bytes JobFolder::Read(const std::string& relative) const
 {
-    std::ifstream file(PathOf(relative), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadFileBytes(PathOf(relative));
 }
 
 std::vector<std::string> JobFolder::List(const std::string& relative) const
@@ -99,6 +98,19 @@ std::vector<std::string> JobFolder::List(const std::string& relative) const
     FindClose(search);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+Bytes ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string WindowsPath(const std::string& unixPath)
+{
+    std::string path = "Z:" + unixPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 void RemoveTree(const std::string& path)

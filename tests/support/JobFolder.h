@@ -39,5 +39,11 @@ private:
     bool m_made = false;
 };
 
+// A file's bytes; empty when it cannot be read.
+Bytes ReadFileBytes(const std::string& path);
+
+// A Linux path as Wine's drive Z: shows it.
+std::string WindowsPath(const std::string& unixPath);
+
 // Removes a folder and all it holds.
 void RemoveTree(const std::string& path);
