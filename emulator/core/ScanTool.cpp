@@ -163,7 +163,9 @@ void ScanTool::ServePage(const uint8_t* parameters, const Answer& answer)
         return;
     }
     Reply(kCommandReadPage, {}, answer);
-    if (!answer.silent) {
+    // Answered with another code, the read is not served.
+    const bool served = !answer.replyCode || *answer.replyCode == (kCommandReadPage | kReplyFlag);
+    if (!answer.silent && served) {
         bulkIn_.push_back({{EMU_ITEM_DATA_IN, kCommandReadPage, -1}, MakeDataFrame(flash_.Read(address, length))});
     }
 }

@@ -178,11 +178,12 @@ BusResult UsbBus::DestroyInfoSet(uint32_t set)
     return result;
 }
 
-BusResult UsbBus::Initialize(int tool, uint32_t grantedAccess, bool overlapped)
+BusResult UsbBus::Initialize(int tool, uint32_t grantedAccess, bool overlapped, bool fileShared)
 {
     EmuEvent event = NewEvent(EMU_INITIALIZE, tool, 0);
     event.arg[0] = grantedAccess;
     event.arg[1] = overlapped;
+    event.arg[2] = fileShared;
     const FaultAction action = faults_.Apply(CallSite(EMU_INITIALIZE, tool));
     BusResult result;
     if (action.error) {
@@ -200,9 +201,10 @@ BusResult UsbBus::Initialize(int tool, uint32_t grantedAccess, bool overlapped)
     return result;
 }
 
-BusResult UsbBus::Free(uint32_t handle)
+BusResult UsbBus::Free(uint32_t handle, bool fileOpen)
 {
     EmuEvent event = NewEvent(EMU_FREE, -1, handle);
+    event.arg[0] = fileOpen;
     const auto found = interfaces_.find(handle);
     BusResult result = Failure(kErrorInvalidHandle);
     if (found != interfaces_.end()) {
@@ -394,6 +396,11 @@ BusResult UsbBus::Transfer(uint32_t handle, uint8_t pipe, bool read, const std::
         } else {
             completion = {false, kErrorSemTimeout, 0, event.timeoutMs};
         }
+    }
+    // A page's data frame goes with the read that failed to take it, so the
+    // next page read cannot find a stale one.
+    if (read && waiting && !completion.completed && role == PipeRole::BulkIn) {
+        tool.TakeRead(role);
     }
     const bool failedAtOnce = !completion.completed && completion.remainingMs == 0 && completion.error != kErrorOperationAborted;
     const bool pending = !failedAtOnce && (tool.Config().pendingTransfers || completion.remainingMs > 0 || !completion.completed);

@@ -50,8 +50,11 @@ public:
                               uint32_t expectedCbSize, uint32_t pathOffset);
     BusResult DestroyInfoSet(uint32_t set);
 
-    BusResult Initialize(int tool, uint32_t grantedAccess, bool overlapped);
-    BusResult Free(uint32_t handle);
+    // fileShared: the tool's file could be opened again for reading and
+    // writing meanwhile. fileOpen: the file the handle was made from was
+    // still open when it was freed.
+    BusResult Initialize(int tool, uint32_t grantedAccess, bool overlapped, bool fileShared);
+    BusResult Free(uint32_t handle, bool fileOpen);
     BusResult GetDescriptor(uint32_t handle, uint8_t type, uint8_t index, uint16_t language, uint32_t length);
     BusResult QueryInterface(uint32_t handle, uint8_t alternate);
     BusResult QueryPipe(uint32_t handle, uint8_t alternate, uint8_t index);

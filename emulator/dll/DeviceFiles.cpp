@@ -108,8 +108,41 @@ uint32_t DeviceFiles::StillOpen() const
     return open;
 }
 
+bool DeviceFiles::SharedForReadAndWrite(int tool) const
+{
+    if (tool < 0 || static_cast<size_t>(tool) >= files_.size()) {
+        return false;
+    }
+    const HANDLE again = CreateFileA(files_[tool].openable.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr);
+    if (again == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(again);
+    return true;
+}
+
+void DeviceFiles::NoteInterface(uint32_t winUsbHandle, HANDLE file, int tool)
+{
+    interfaces_[winUsbHandle] = InterfaceFile{file, tool};
+}
+
+bool DeviceFiles::ReleaseInterface(uint32_t winUsbHandle)
+{
+    const auto found = interfaces_.find(winUsbHandle);
+    if (found == interfaces_.end()) {
+        return false;
+    }
+    // A closed handle no longer answers; one reused since names another object.
+    const bool open = found->second.tool >= 0 && ToolOfHandle(found->second.file) == found->second.tool;
+    interfaces_.erase(found);
+    return open;
+}
+
 void DeviceFiles::RemoveAll()
 {
+    interfaces_.clear();
     for (const DeviceFile& file : files_) {
         if (file.directory) {
             RemoveDirectoryA(file.openable.c_str());

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ public:
     int ToolOfHandle(HANDLE file) const;
     // How many of the objects someone still holds open.
     uint32_t StillOpen() const;
+    // True when the tool's file opens once more for reading and writing,
+    // which it does only while every handle on it shares both.
+    bool SharedForReadAndWrite(int tool) const;
+
+    // The file a WinUSB handle was made from, remembered until the handle
+    // is freed: the program must free it before closing the file.
+    void NoteInterface(uint32_t winUsbHandle, HANDLE file, int tool);
+    // True when that file is still open on its tool; forgets the handle.
+    bool ReleaseInterface(uint32_t winUsbHandle);
 
 private:
     struct DeviceFile {
@@ -38,6 +48,12 @@ private:
     void RemoveAll();
     std::string Folder();
 
+    struct InterfaceFile {
+        HANDLE file;
+        int tool;
+    };
+
     std::string folder_;
     std::vector<DeviceFile> files_;
+    std::map<uint32_t, InterfaceFile> interfaces_;
 };

@@ -53,7 +53,13 @@ WINBOOL WINAPI WinUsb_Initialize(HANDLE DeviceHandle, PWINUSB_INTERFACE_HANDLE I
     const ULONG access = GrantedAccess(DeviceHandle);
     const bool overlapped = IsOverlapped(DeviceHandle);
     const emulator::BusResult result = WithEmulator([&](EmulatorState& state) {
-        return state.bus.Initialize(state.files.ToolOfHandle(DeviceHandle), access, overlapped);
+        const int tool = state.files.ToolOfHandle(DeviceHandle);
+        emulator::BusResult initialized =
+            state.bus.Initialize(tool, access, overlapped, state.files.SharedForReadAndWrite(tool));
+        if (initialized.ok) {
+            state.files.NoteInterface(initialized.handle, DeviceHandle, tool);
+        }
+        return initialized;
     });
     if (result.ok) {
         *InterfaceHandle = HandleFromNumber(result.handle);
@@ -63,8 +69,10 @@ WINBOOL WINAPI WinUsb_Initialize(HANDLE DeviceHandle, PWINUSB_INTERFACE_HANDLE I
 
 WINBOOL WINAPI WinUsb_Free(WINUSB_INTERFACE_HANDLE InterfaceHandle)
 {
-    return Win32Result(
-        WithEmulator([&](EmulatorState& state) { return state.bus.Free(HandleNumber(InterfaceHandle)); }));
+    return Win32Result(WithEmulator([&](EmulatorState& state) {
+        const uint32_t handle = HandleNumber(InterfaceHandle);
+        return state.bus.Free(handle, state.files.ReleaseInterface(handle));
+    }));
 }
 
 WINBOOL WINAPI WinUsb_GetDescriptor(WINUSB_INTERFACE_HANDLE InterfaceHandle, UCHAR DescriptorType, UCHAR Index,

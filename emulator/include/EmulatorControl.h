@@ -64,7 +64,9 @@ struct EmuEvent {
 //   GET_CLASS_DEVS   flags, 1 if the GUID was the tool's, 1 if an enumerator or window was passed
 //   ENUM_INTERFACES  member index, 1 if a device-info element was passed, 1 if the GUID was the tool's
 //   DETAIL_SIZE/DETAIL  buffer size passed, the detail record's cbSize, required size reported
-//   INITIALIZE       granted access of the file handle, 1 if it was opened for overlapped I/O
+//   INITIALIZE       granted access of the file handle, 1 if it was opened for overlapped I/O,
+//                    1 if the tool's file could then be opened again for reading and writing
+//   FREE             1 if the file the handle was made from was still open
 //   GET_DESCRIPTOR   descriptor type, index, language id
 //   QUERY_INTERFACE  alternate setting
 //   QUERY_PIPE       alternate setting, pipe index

@@ -2,6 +2,7 @@
 // the program's only window, and ends when the dialog ends.
 #include "App.h"
 #include "WindowQueries.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ namespace {
 // "应用程序向导生成的本地应用程序" in code page 936.
 const char kRegistryKeyGbk[] =
     "\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2\xCF\xF2\xB5\xBC\xC9\xFA\xB3\xC9\xB5\xC4\xB1\xBE\xB5\xD8\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2";
+
+// This program is built for an English system and for a Chinese one; the
+// dialog is English on both.
+TEST(Startup, RunsOnTheSystemItWasBuiltFor)
+{
+    EXPECT_EQ(SYSTEM_LANGUAGE, PRIMARYLANGID(GetUserDefaultUILanguage()));
+}
 
 TEST(Startup, InitInstanceRunsTheDialogAndReturnsFalseWhenItEnds)
 {
@@ -47,6 +55,7 @@ TEST(Startup, InitInstanceRunsTheDialogAndReturnsFalseWhenItEnds)
         return dialog != nullptr;
     }));
     EXPECT_EQ("Device upgrades", WindowTextUtf8(dialog));
+    EXPECT_EQ("Welcome to KESTRAN's vehicle diagnostic tool !", WindowTextUtf8(GetDlgItem(dialog, IDC_STATUS)));
     ASSERT_NE(nullptr, theApp.m_pMainWnd);
     EXPECT_EQ(dialog, theApp.m_pMainWnd->m_hWnd);
     EXPECT_TRUE(AfxControlContainerEnabled());

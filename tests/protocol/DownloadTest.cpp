@@ -74,15 +74,16 @@ TEST_F(Download, OnePageImage)
     EXPECT_EQ(image, emu::ReceivedImage(0, CMD_LIBRARY_IMAGE));
 }
 
-// Each exchange runs with its own pipe timeout.
+// Each exchange runs with its own pipe timeout; the reply may take longest,
+// while the tool writes its flash.
 TEST_F(Download, TimeoutsOfEachExchange)
 {
     LoadScenario("tool");
     Send(CMD_MAIN_IMAGE, Pattern(5000));
-    const std::vector<uint32_t> commands(3, kCommandWriteTimeoutMs);
-    const std::vector<uint32_t> replies(3, kCommandReplyTimeoutMs);
-    const std::vector<uint32_t> data(2, kDataWriteTimeoutMs);
-    const std::vector<uint32_t> acks(2, kDataAckTimeoutMs);
+    const std::vector<uint32_t> commands(3, 10000);
+    const std::vector<uint32_t> replies(3, 20000);
+    const std::vector<uint32_t> data(2, 10000);
+    const std::vector<uint32_t> acks(2, 10000);
     EXPECT_EQ(commands, TimeoutsOf(EMU_WRITE, EMU_ITEM_COMMAND));
     EXPECT_EQ(replies, TimeoutsOf(EMU_READ, EMU_ITEM_REPLY));
     EXPECT_EQ(data, TimeoutsOf(EMU_WRITE, EMU_ITEM_DATA_OUT));
@@ -218,7 +219,7 @@ TEST_F(Download, ToolThatNeverAcknowledgesStillGetsEveryPage)
     EXPECT_EQ(3 * 4096, Send(CMD_MAIN_IMAGE, Pattern(3 * 4096)));
     EXPECT_EQ(3u, Transfers(EMU_WRITE, EMU_ITEM_DATA_OUT).size());
     // Each page waits out the acknowledgement's timeout.
-    EXPECT_GE(EmuClockMs() - before, 3 * kDataAckTimeoutMs);
+    EXPECT_GE(EmuClockMs() - before, 3 * 10000u);
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
@@ -273,7 +274,7 @@ TEST_F(CommandExchange, ToolThatNeverAnswersGivesZeroAfterTheReplyTimeout)
     reply.fill(0x5A);
     const uint32_t before = EmuClockMs();
     EXPECT_EQ(0, dialog.Dialog().SendCommand(frame, reply));
-    EXPECT_GE(EmuClockMs() - before, kCommandReplyTimeoutMs);
+    EXPECT_GE(EmuClockMs() - before, 20000u);
     EXPECT_TRUE(std::all_of(reply.begin(), reply.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_TRUE(boxes.Seen().empty());
 }

@@ -28,8 +28,8 @@ TEST_F(FlashRead, SizeQueryOnTheWireAndItsAnswer)
     const auto commands = Transfers(EMU_WRITE, EMU_ITEM_COMMAND);
     ASSERT_EQ(1u, commands.size());
     EXPECT_EQ(WireFrame({0x55, 0xAA, 0x0B}, 12, 0x0A), commands[0].data);
-    EXPECT_EQ(kFlashCommandTimeoutMs, commands[0].timeoutMs);
-    EXPECT_EQ(std::vector<uint32_t>{kFlashCommandTimeoutMs}, TimeoutsOf(EMU_READ, EMU_ITEM_REPLY));
+    EXPECT_EQ(1000u, commands[0].timeoutMs);
+    EXPECT_EQ(std::vector<uint32_t>{1000}, TimeoutsOf(EMU_READ, EMU_ITEM_REPLY));
 }
 
 struct SizeAnswer {
@@ -63,6 +63,7 @@ struct ProbeCase {
     const char* scenario;
     uint32_t size;
     size_t readCommands;
+    size_t dataReads;
 };
 
 void PrintTo(const ProbeCase& value, std::ostream* out) { *out << value.name; }
@@ -79,25 +80,25 @@ TEST_P(FlashProbe, TriesTheCandidatesInOrder)
     const auto addresses = ReadPageAddresses();
     ASSERT_EQ(GetParam().readCommands, addresses.size());
     EXPECT_TRUE(std::equal(addresses.begin(), addresses.end(), candidates.begin()));
-    // At most one data frame is read, with the probe's own timeout.
-    const auto dataReads = Transfers(EMU_READ, EMU_ITEM_DATA_IN);
-    EXPECT_LE(dataReads.size(), 1u);
+    // Only the acknowledged candidate's data frame is read, with the
+    // probe's own timeout.
+    std::vector<uint32_t> dataTimeouts;
     for (const emu::Event& read : emu::Calls(EMU_READ)) {
-        if (read.pipe == 0x82) {
-            EXPECT_EQ(kProbePageTimeoutMs, read.timeoutMs);
-        }
+        if (read.pipe == 0x82)
+            dataTimeouts.push_back(read.timeoutMs);
     }
+    EXPECT_EQ(std::vector<uint32_t>(GetParam().dataReads, 2000), dataTimeouts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, FlashProbe,
     testing::Values(
-        ProbeCase{"SilentToolServingEveryAddress", "tool flash=0x400000 size-reply=no", 0x2000000, 1},
-        ProbeCase{"EightMebibytes", "tool flash=0x800000 size-reply=no beyond-flash=refuse", 0x800000, 3},
+        ProbeCase{"SilentToolServingEveryAddress", "tool flash=0x400000 size-reply=no", 0x2000000, 1, 1},
+        ProbeCase{"EightMebibytes", "tool flash=0x800000 size-reply=no beyond-flash=refuse", 0x800000, 3, 1},
         ProbeCase{"ShortReply", "tool flash=0x1000000 beyond-flash=refuse\nfault item=reply code=0x0B moved=8",
-                  0x1000000, 2},
-        ProbeCase{"NoneAcknowledged", "tool flash=0x100000 size-reply=no beyond-flash=refuse", 0, 4},
-        ProbeCase{"NoTool", "", 0, 0}),
+                  0x1000000, 2, 1},
+        ProbeCase{"NoneAcknowledged", "tool flash=0x100000 size-reply=no beyond-flash=refuse", 0, 4, 0},
+        ProbeCase{"NoTool", "", 0, 0, 0}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlashRead, NoToolMeansFiveCommandsNotTaken)
@@ -123,10 +124,12 @@ TEST_F(FlashRead, PageReadOnTheWireAndItsPayload)
     const auto commands = Transfers(EMU_WRITE, EMU_ITEM_COMMAND);
     ASSERT_EQ(1u, commands.size());
     EXPECT_EQ(WireFrame({0x55, 0xAA, 0x06, 0x00, 0x00, 0x03, 0x00, 0x00, 0x10}, 6, 0x18), commands[0].data);
-    EXPECT_EQ(kFlashCommandTimeoutMs, commands[0].timeoutMs);
+    EXPECT_EQ(1000u, commands[0].timeoutMs);
+    EXPECT_EQ(std::vector<uint32_t>{1000}, TimeoutsOf(EMU_READ, EMU_ITEM_REPLY));
+    // Read as the jobs read a page, so their data timeout shows on the wire.
     const auto data = Transfers(EMU_READ, EMU_ITEM_DATA_IN);
     ASSERT_EQ(1u, data.size());
-    EXPECT_EQ(kJobPageTimeoutMs, data[0].timeoutMs);
+    EXPECT_EQ(10000u, data[0].timeoutMs);
     EXPECT_TRUE(std::equal(page.begin(), page.end(), frame->begin() + 4));
 }
 
@@ -208,7 +211,7 @@ TEST_F(FlashRead, MissingDataFrameCostsTheDataTimeout)
     auto frame = std::make_unique<DataFrame>();
     const uint32_t before = EmuClockMs();
     EXPECT_TRUE(ReadFlashPage(0x1000, *frame, kJobPageTimeoutMs));
-    EXPECT_GE(EmuClockMs() - before, kJobPageTimeoutMs);
+    EXPECT_GE(EmuClockMs() - before, 10000u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // CloseUsbDevice against the stand-in SetupAPI and WinUSB.
 #include "EmulatorTest.h"
 #include "UsbDevice.h"
+#include "UsbPipe.h"
 
 #include <setupapi.h>
 
@@ -62,12 +63,34 @@ TEST_F(DeviceSearch, OpensTheToolThroughSetupApiAndWinUsbAsDocumented)
     EXPECT_EQ(EMU_INITIALIZE, calls[5].call);
     EXPECT_EQ(static_cast<uint32_t>(FILE_GENERIC_READ | FILE_GENERIC_WRITE), calls[5].arg[0]);
     EXPECT_EQ(1u, calls[5].arg[1]) << "opened for overlapped I/O";
+    EXPECT_EQ(1u, calls[5].arg[2]) << "opened sharing reads and writes";
 
     CloseUsbDevice(&device);
     EXPECT_FALSE(device.isOpen);
     const std::vector<emu::Event> freed = emu::Calls(EMU_FREE);
     ASSERT_EQ(1u, freed.size());
     EXPECT_EQ(calls[5].handle, freed[0].handle);
+    EXPECT_EQ(1u, freed[0].arg[0]) << "freed while its file was open";
+}
+
+// Every use of the tool opens it shared and frees the WinUSB handle before
+// closing the file it was made from.
+TEST_F(DeviceSearch, EveryUseOpensSharedAndFreesBeforeClosing)
+{
+    LoadScenario("tool");
+    uint8_t frame[16] = {};
+    EXPECT_NE(-1, QueryDeviceModel());
+    EXPECT_EQ(16u, UsbWritePipe(PIPE_INTERRUPT_OUT, frame, 16, 1000));
+    EXPECT_EQ(0u, UsbReadPipe(PIPE_INTERRUPT_IN, frame, 16, 1000)) << "nothing waits to be read";
+
+    const std::vector<emu::Event> opens = emu::Calls(EMU_INITIALIZE);
+    const std::vector<emu::Event> frees = emu::Calls(EMU_FREE);
+    ASSERT_EQ(3u, opens.size());
+    ASSERT_EQ(3u, frees.size());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(1u, opens[i].arg[2]) << "open " << i << " shares reads and writes";
+        EXPECT_EQ(1u, frees[i].arg[0]) << "free " << i << " comes while the file is open";
+    }
 }
 
 TEST_F(DeviceSearch, NoToolGivesNoMoreItemsAndLeavesTheRecordClosed)

@@ -26,6 +26,15 @@ ULONG TransferSixteen(bool read, PipeSelector selector, ULONG timeoutMs = kTimeo
                 : UsbWritePipe(selector, buffer.data(), 16, timeoutMs);
 }
 
+// The flash-size query goes out whole and its whole reply comes back.
+void ExpectFlashSizeAnswered()
+{
+    EXPECT_EQ(16u, UsbWritePipe(PIPE_INTERRUPT_OUT, kFlashSizeCommand.data(), 16, 1000));
+    std::array<uint8_t, 16> reply = {};
+    EXPECT_EQ(16u, UsbReadPipe(PIPE_INTERRUPT_IN, reply.data(), 16, 1000));
+    EXPECT_EQ(0x8B, reply[2]);
+}
+
 } // namespace
 
 struct SelectionCase {
@@ -191,6 +200,19 @@ TEST_F(PipeTransfer, AReplyOfWhichOnlyEightBytesArriveGivesEight)
     EXPECT_EQ(expected, reply);
 }
 
+// Without the timeout policy a transfer still goes ahead; a reply that waits
+// is read at once.
+TEST_F(PipeTransfer, ARefusedTimeoutPolicyDoesNotStopTheTransfer)
+{
+    LoadScenario("tool\nfault call=set-policy error=31");
+    ExpectFlashSizeAnswered();
+    const std::vector<emu::Event> policies = emu::Calls(EMU_SET_POLICY);
+    ASSERT_EQ(2u, policies.size());
+    for (const emu::Event& policy : policies) {
+        EXPECT_EQ(0, policy.result) << "refused";
+    }
+}
+
 TEST_F(PipeTransfer, AFailedTransferIsWaitedForAtOnce)
 {
     LoadScenario("tool\nfault call=write error=31");
@@ -203,10 +225,7 @@ TEST_F(PipeTransfer, AFailedTransferIsWaitedForAtOnce)
 TEST_F(PipeTransfer, TransfersThatCompleteLaterReturnTheCountOfTheWait)
 {
     LoadScenario("tool completion=pending");
-    EXPECT_EQ(16u, UsbWritePipe(PIPE_INTERRUPT_OUT, kFlashSizeCommand.data(), 16, 1000));
-    std::array<uint8_t, 16> reply = {};
-    EXPECT_EQ(16u, UsbReadPipe(PIPE_INTERRUPT_IN, reply.data(), 16, 1000));
-    EXPECT_EQ(0x8B, reply[2]);
+    ExpectFlashSizeAnswered();
     for (const emu::Event& transfer : emu::Trace()) {
         if (transfer.call == EMU_READ || transfer.call == EMU_WRITE) {
             EXPECT_EQ(997u, transfer.error) << "the transfer was left pending";

@@ -59,6 +59,7 @@ Bytes ReadReply()
 
 const Bytes kFlashSizeCommand = {0x55, 0xAA, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A};
 const Bytes kReadPage0x30000 = {0x55, 0xAA, 0x06, 0x00, 0x00, 0x03, 0x00, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0x18};
+const Bytes kReadPage0x31000 = {0x55, 0xAA, 0x06, 0x00, 0x10, 0x03, 0x00, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0x28};
 const Bytes kReadPage0x1FFF000 = {0x55, 0xAA, 0x06, 0x00, 0xF0, 0xFF, 0x01, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0x05};
 
 } // namespace
@@ -151,6 +152,54 @@ TEST_P(BeyondFlash, ReadsPastTheEndAreHandledAsConfigured)
 INSTANTIATE_TEST_SUITE_P(ScanTool, BeyondFlash,
                          ::testing::Values(BeyondFlashCase{"ack", 0x86, true}, BeyondFlashCase{"silent", -1, false},
                                            BeyondFlashCase{"refuse", 0x7F, false}));
+
+struct StaleFrameCase {
+    const char* name;
+    const char* fault;  // acts on the first page read only
+    bool firstPageArrives;
+};
+
+void PrintTo(const StaleFrameCase& test, std::ostream* os)
+{
+    *os << test.name;
+}
+
+class StaleDataFrame : public EmulatorTestWithParam<StaleFrameCase> {
+protected:
+    // A page read as the updater makes it: the data frame is read only
+    // after a reply of 0x86.
+    static Bytes ReadPage(const Bytes& command)
+    {
+        if (Send(command) != 16u) {
+            return {};
+        }
+        const Bytes reply = ReadReply();
+        return reply.size() == 16u && reply[2] == 0x86 ? Receive(PIPE_BULK_IN, kDataFrameSize, 2000) : Bytes();
+    }
+};
+
+// A page read that is refused or whose data frame is not taken leaves
+// nothing behind: the next read gets its own page.
+TEST_P(StaleDataFrame, NeverReachesTheNextPageRead)
+{
+    LoadScenario(std::string("tool flash=0x1000000\nfault ") + GetParam().fault);
+    const Bytes first = Pattern(kPageSize, 5);
+    const Bytes second = Pattern(kPageSize, 6);
+    ASSERT_EQ(0, EmuWriteFlash(0, 0x30000, first.data(), kPageSize));
+    ASSERT_EQ(0, EmuWriteFlash(0, 0x31000, second.data(), kPageSize));
+
+    EXPECT_EQ(GetParam().firstPageArrives ? DataFrame(first) : Bytes(), ReadPage(kReadPage0x30000));
+    EXPECT_EQ(DataFrame(second), ReadPage(kReadPage0x31000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanTool, StaleDataFrame,
+    ::testing::Values(StaleFrameCase{"OtherReplyCode", "item=command code=0x06 nth=1 reply-code=0x7F", false},
+                      StaleFrameCase{"OwnReplyCode", "item=command code=0x06 nth=1 reply-code=0x86", true},
+                      StaleFrameCase{"DataReadFails", "call=read pipe=bulk-in nth=1 error=31", false},
+                      StaleFrameCase{"DataNeverComes", "call=read pipe=bulk-in nth=1 never", false},
+                      StaleFrameCase{"DataLaterThanTheTimeout", "call=read pipe=bulk-in nth=1 delay=2001", false}),
+    [](const ::testing::TestParamInfo<StaleFrameCase>& info) { return std::string(info.param.name); });
 
 // A two-page download as the updater sends it, of a 5000-byte main-program
 // image: each frame written, then 16 bytes read from interrupt IN (the
