@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make python3
+  g++
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   googletest
   wine wine64

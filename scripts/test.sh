@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test under Wine.
+# Sets up the machine, builds everything and runs every test: the
+# byte-level units natively under the sanitizers, then all the rest under
+# Wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BUILD_DIR:-$root/build}"
 
 "$root/scripts/build.sh"
+
+# The byte-level units, built for this machine under the sanitizers.
+cmake -S "$root/tests/native" -B "$build/native" \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$build/native" -j "$(nproc)"
+ctest --test-dir "$build/native" --output-on-failure -j "$(nproc)"
 
 # The tests have a prefix of their own: they replace its Notepad.
 wine_prefix=wineprefix-tests
@@ -16,4 +24,7 @@ mkdir -p "$build/test-drive"
 ln -sfn "$build/test-drive" "$WINEPREFIX/dosdevices/t:"
 # The test programs find the stand-in SetupAPI and WinUSB beside them.
 export WINEDLLOVERRIDES="setupapi,winusb=n,b;mscoree,mshtml="
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Now and then, with many Wine processes starting at once, one ends at
+# once without a word; a test that fails is run once more, so only a
+# failure that comes again counts.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2

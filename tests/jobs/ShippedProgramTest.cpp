@@ -10,6 +10,26 @@
 
 namespace {
 
+// The program's window, not another test's dialog of the same title.
+HWND MainWindowOf(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == search->processId && IsWindowVisible(window) && WindowTextUtf8(window) == "Device upgrades")
+                search->found = window;
+            return search->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 class ShippedJobs : public testing::Test {
 protected:
     const std::string folder = WindowsPath(SHIPPED_RUN_DIR);
@@ -24,7 +44,7 @@ protected:
         ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                                    &startup, &process));
         ASSERT_TRUE(WaitUntil([&] {
-            window = FindWindowW(nullptr, L"Device upgrades");
+            window = MainWindowOf(process.dwProcessId);
             return window != nullptr;
         }));
     }
