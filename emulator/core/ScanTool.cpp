@@ -108,6 +108,12 @@ const std::vector<uint8_t>& ScanTool::ReceivedImage(int command) const
     return image == images_.end() ? none : image->second;
 }
 
+uint32_t ScanTool::ReceivedSize(int command) const
+{
+    const auto size = imageSizes_.find(command);
+    return size == imageSizes_.end() ? 0 : static_cast<uint32_t>(size->second);
+}
+
 bool ScanTool::ReceiveCommand(const std::vector<uint8_t>& frame, const Answer& answer)
 {
     // A frame with a wrong magic or sum is dropped unanswered.
@@ -129,6 +135,7 @@ bool ScanTool::ReceiveCommand(const std::vector<uint8_t>& frame, const Answer& a
     case kCommandLibraryImage:
         currentImage_ = code;
         images_[code].clear();
+        imageSizes_[code] = 0;
         header_.reset();
         Reply(code, {}, answer);
         break;
@@ -179,11 +186,7 @@ bool ScanTool::ReceiveDataFrame(const std::vector<uint8_t>& frame, const Answer&
         page = header_->index;
         status = kPageBadFrame;
         if (good && currentImage_ >= 0) {
-            std::vector<uint8_t>& image = images_[currentImage_];
-            const size_t offset = size_t{header_->index} * kPageSize;
-            const size_t length = std::min<size_t>(header_->length, kPageSize);
-            image.resize(std::max(image.size(), offset + length));
-            std::copy_n(frame.begin() + kDataPayloadOffset, length, image.begin() + offset);
+            Store(frame, *header_);
             status = kPageStored;
         }
         header_.reset();
@@ -192,6 +195,20 @@ bool ScanTool::ReceiveDataFrame(const std::vector<uint8_t>& frame, const Answer&
     Frame ack = MakeFrame(kCommandPageHeader | kReplyFlag, parameters);
     Queue(interruptIn_, {EMU_ITEM_ACK, kCommandPageHeader, page}, {ack.begin(), ack.end()}, answer);
     return good;
+}
+
+void ScanTool::Store(const std::vector<uint8_t>& frame, const PageHeader& header)
+{
+    const size_t offset = size_t{header.index} * kPageSize;
+    const size_t length = std::min<size_t>(header.length, kPageSize);
+    size_t& size = imageSizes_[currentImage_];
+    size = std::max(size, offset + length);
+    if (!config_.keepDownloads) {
+        return;
+    }
+    std::vector<uint8_t>& image = images_[currentImage_];
+    image.resize(size);
+    std::copy_n(frame.begin() + kDataPayloadOffset, length, image.begin() + offset);
 }
 
 void ScanTool::Reply(uint8_t command, const std::vector<uint8_t>& parameters, const Answer& answer)

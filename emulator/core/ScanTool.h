@@ -50,7 +50,9 @@ public:
     // Unplugging loses whatever was waiting to be read and any half download.
     void Reset();
 
+    // Empty when the tool keeps no downloads; the size is counted anyway.
     const std::vector<uint8_t>& ReceivedImage(int command) const;
+    uint32_t ReceivedSize(int command) const;
     uint32_t FinishCount() const { return finishCount_; }
 
 private:
@@ -61,6 +63,7 @@ private:
 
     bool ReceiveCommand(const std::vector<uint8_t>& frame, const Answer& answer);
     bool ReceiveDataFrame(const std::vector<uint8_t>& frame, const Answer& answer);
+    void Store(const std::vector<uint8_t>& frame, const PageHeader& header);
     void ServePage(const uint8_t* parameters, const Answer& answer);
     void Reply(uint8_t command, const std::vector<uint8_t>& parameters, const Answer& answer);
     void Queue(std::deque<Message>& queue, Classification kind, std::vector<uint8_t> bytes, const Answer& answer);
@@ -72,6 +75,7 @@ private:
     int currentImage_ = -1;
     std::optional<PageHeader> header_;
     std::map<int, std::vector<uint8_t>> images_;
+    std::map<int, size_t> imageSizes_;
     uint32_t finishCount_ = 0;
 };
 

@@ -78,6 +78,8 @@ private:
     std::map<std::string, std::string> values_;
 };
 
+const std::map<std::string, bool> kYesNo = {{"yes", true}, {"no", false}};
+
 const std::map<std::string, EndpointType> kEndpointTypes = {
     {"control", kControlEndpoint}, {"iso", kIsochronousEndpoint}, {"bulk", kBulkEndpoint}, {"int", kInterruptEndpoint}};
 
@@ -122,7 +124,7 @@ ToolConfig ParseTool(Settings& settings)
     tool.productId = static_cast<uint16_t>(settings.TakeNumber("model").value_or(tool.productId));
     tool.vendorId = static_cast<uint16_t>(settings.TakeNumber("vendor").value_or(tool.vendorId));
     tool.flashSize = settings.TakeNumber("flash").value_or(tool.flashSize);
-    tool.answersSizeQuery = settings.TakeChoice<bool>("size-reply", {{"yes", true}, {"no", false}}).value_or(true);
+    tool.answersSizeQuery = settings.TakeChoice("size-reply", kYesNo).value_or(true);
     tool.reportedSize = settings.TakeNumber("reported-size");
     tool.beyondFlash = settings
                            .TakeChoice<BeyondFlash>("beyond-flash", {{"ack", BeyondFlash::Acknowledge},
@@ -140,6 +142,7 @@ ToolConfig ParseTool(Settings& settings)
     tool.pathLength = settings.TakeNumber("path-length").value_or(0);
     tool.pendingTransfers =
         settings.TakeChoice<bool>("completion", {{"immediate", false}, {"pending", true}}).value_or(false);
+    tool.keepDownloads = settings.TakeChoice("keep-downloads", kYesNo).value_or(true);
     return tool;
 }
 
@@ -226,7 +229,11 @@ void ParseStatement(const std::string& line, const std::string& baseFolder, Scen
     } else if (keyword == "fault") {
         scenario.faults.push_back(ParseFault(settings));
     } else if (keyword == "trace") {
-        scenario.traceFile = InFolder(baseFolder, Required(settings, "file"));
+        if (settings.TakeFlag("off")) {
+            scenario.traceOff = true;
+        } else {
+            scenario.traceFile = InFolder(baseFolder, Required(settings, "file"));
+        }
     } else if (keyword == "downloads") {
         scenario.downloadsFolder = InFolder(baseFolder, Required(settings, "folder"));
     } else {

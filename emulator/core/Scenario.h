@@ -22,6 +22,7 @@ struct Scenario {
     std::vector<FlashLoad> loads;
     std::vector<FaultRule> faults;
     std::string traceFile;
+    bool traceOff = false;  // no event is kept, nor written to traceFile
     std::string downloadsFolder;
 };
 

@@ -53,6 +53,7 @@ struct ToolConfig {
     PathKind pathKind = PathKind::File;
     uint32_t pathLength = 0;  // 0: whatever length the path has
     bool pendingTransfers = false;  // every transfer completes only through the wait
+    bool keepDownloads = true;  // false: data frames are checked, the images only counted
 };
 
 } // namespace emulator

@@ -26,18 +26,22 @@ const char* ItemName(int32_t item)
 
 } // namespace
 
-void TraceLog::Reset(const std::string& textFile)
+void TraceLog::Reset(const std::string& textFile, bool on)
 {
     events_.clear();
     data_.clear();
     text_.close();
-    if (!textFile.empty()) {
+    on_ = on;
+    if (on && !textFile.empty()) {
         text_.open(textFile, std::ios::out | std::ios::trunc);
     }
 }
 
 void TraceLog::Add(EmuEvent event, std::vector<uint8_t> data)
 {
+    if (!on_) {
+        return;
+    }
     event.sequence = static_cast<uint32_t>(events_.size());
     event.dataSize = static_cast<uint32_t>(data.size());
     if (text_.is_open()) {

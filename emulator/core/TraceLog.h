@@ -13,8 +13,10 @@ namespace emulator {
 
 class TraceLog {
 public:
-    // Empties the log; a non-empty path also starts a new text file.
-    void Reset(const std::string& textFile);
+    // Empties the log; a non-empty path also starts a new text file. A log
+    // that is off keeps nothing.
+    void Reset(const std::string& textFile, bool on = true);
+    bool On() const { return on_; }
     void Add(EmuEvent event, std::vector<uint8_t> data);
     size_t Count() const { return events_.size(); }
     const EmuEvent& Event(size_t index) const { return events_[index]; }
@@ -24,6 +26,7 @@ private:
     std::vector<EmuEvent> events_;
     std::vector<std::vector<uint8_t>> data_;
     std::ofstream text_;
+    bool on_ = true;
 };
 
 // One event as a line of text, data abridged.

@@ -69,7 +69,7 @@ std::string UsbBus::Load(const Scenario& scenario)
     }
     tools_ = std::move(tools);
     faults_.Set(scenario.faults);
-    trace_.Reset(scenario.traceFile);
+    trace_.Reset(scenario.traceFile, !scenario.traceOff);
     downloadsFolder_ = scenario.downloadsFolder;
     clockMs_ = 0;
     nextHandle_ = 1;
@@ -411,10 +411,10 @@ BusResult UsbBus::Transfer(uint32_t handle, uint8_t pipe, bool read, const std::
     result.ok = completion.completed && !pending;
     result.error = pending ? kErrorIoPending : completion.error;
     result.value = completion.moved;
-    result.bytes = data;
     event.moved = completion.moved;
     event.completed = completion.completed;
     Record(event, result, data);
+    result.bytes = std::move(data);
     AfterCall(action, event.tool);
     return result;
 }
@@ -451,8 +451,11 @@ BusResult UsbBus::Wait(uint32_t handle, uintptr_t overlapped, bool wait)
     return result;
 }
 
-void UsbBus::Record(EmuEvent event, const BusResult& result, std::vector<uint8_t> data)
+void UsbBus::Record(EmuEvent event, const BusResult& result, const std::vector<uint8_t>& data)
 {
+    if (!Tracing()) {
+        return;
+    }
     event.clockMs = clockMs_;
     event.result = result.ok;
     event.error = result.ok ? 0 : result.error;
@@ -468,7 +471,7 @@ void UsbBus::AfterCall(const FaultAction& action, int tool)
 
 void UsbBus::SaveDownloads(int tool)
 {
-    if (downloadsFolder_.empty()) {
+    if (downloadsFolder_.empty() || !Tool(tool).Config().keepDownloads) {
         return;
     }
     const std::string prefix = downloadsFolder_ + "/tool" + std::to_string(tool) + "-";

@@ -38,6 +38,8 @@ public:
     const std::string& DevicePath(int tool) const { return tools_[tool].path; }
 
     const TraceLog& Trace() const { return trace_; }
+    // False after `trace off`: then what only the trace shows need not be found out.
+    bool Tracing() const { return trace_.On(); }
     uint32_t ClockMs() const { return clockMs_; }
     uint32_t OpenInfoSets() const { return static_cast<uint32_t>(infoSets_.size()); }
     uint32_t OpenInterfaces() const { return static_cast<uint32_t>(interfaces_.size()); }
@@ -88,7 +90,7 @@ private:
     BusResult Transfer(uint32_t handle, uint8_t pipe, bool read, const std::vector<uint8_t>& written,
                        uint32_t length, uintptr_t overlapped);
     BusResult SimpleCall(EmuEvent event, CallSite site);
-    void Record(EmuEvent event, const BusResult& result, std::vector<uint8_t> data = {});
+    void Record(EmuEvent event, const BusResult& result, const std::vector<uint8_t>& data = {});
     void AfterCall(const FaultAction& action, int tool);
     void SaveDownloads(int tool);
 

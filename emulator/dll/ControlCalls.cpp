@@ -105,7 +105,13 @@ int EmuReadFlash(int tool, uint32_t address, void* bytes, uint32_t length)
 uint32_t EmuReceivedImage(int tool, int command, void* buffer, uint32_t size)
 {
     return WithEmulator([&](EmulatorState& state) {
-        return IsTool(state, tool) ? CopyOut(state.bus.Tool(tool).ReceivedImage(command), buffer, size) : 0u;
+        if (!IsTool(state, tool)) {
+            return 0u;
+        }
+        const emulator::ScanTool& scanTool = state.bus.Tool(tool);
+        // A tool that keeps no downloads has only the size to give.
+        return scanTool.Config().keepDownloads ? CopyOut(scanTool.ReceivedImage(command), buffer, size)
+                                               : scanTool.ReceivedSize(command);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "DeviceFiles.h"
 
+#include <winternl.h>
+
 #include <algorithm>
 
 namespace {
@@ -13,10 +15,23 @@ HANDLE OpenForIdentity(const std::string& path, DWORD share)
     return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool SameObject(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+// The full name of the object a handle refers to, empty when it has none
+// or when it is longer than any object made here. Under Wine this is one
+// request to the server, where GetFileInformationByHandle also asks the
+// mount manager for the volume's serial number, several times the cost of
+// the open itself.
+std::wstring ObjectName(HANDLE handle)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    union {
+        OBJECT_NAME_INFORMATION information;
+        WCHAR room[2 * MAX_PATH];
+    } name;
+    ULONG length = 0;
+    if (NtQueryObject(handle, ObjectNameInformation, &name, sizeof(name), &length) != 0 ||
+        !name.information.Name.Buffer) {
+        return std::wstring();
+    }
+    return std::wstring(name.information.Name.Buffer, name.information.Name.Length / sizeof(WCHAR));
 }
 
 } // namespace
@@ -69,7 +84,8 @@ void DeviceFiles::Create(const std::vector<emulator::ToolConfig>& tools)
         }
         const HANDLE object = OpenForIdentity(file.openable, FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (object != INVALID_HANDLE_VALUE) {
-            file.exists = GetFileInformationByHandle(object, &file.identity) != FALSE;
+            file.identity = ObjectName(object);
+            file.exists = !file.identity.empty();
             CloseHandle(object);
         }
         files_.push_back(file);
@@ -78,12 +94,14 @@ void DeviceFiles::Create(const std::vector<emulator::ToolConfig>& tools)
 
 int DeviceFiles::ToolOfHandle(HANDLE file) const
 {
-    BY_HANDLE_FILE_INFORMATION identity = {};
-    if (!GetFileInformationByHandle(file, &identity)) {
+    // Wine names a file by where its path led on disk, whatever case or
+    // route the path took, so equal names mean the same file.
+    const std::wstring identity = ObjectName(file);
+    if (identity.empty()) {
         return -1;
     }
     for (size_t i = 0; i < files_.size(); ++i) {
-        if (files_[i].exists && SameObject(files_[i].identity, identity)) {
+        if (files_[i].exists && files_[i].identity == identity) {
             return static_cast<int>(i);
         }
     }

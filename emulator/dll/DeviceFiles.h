@@ -31,7 +31,8 @@ public:
     bool SharedForReadAndWrite(int tool) const;
 
     // The file a WinUSB handle was made from, remembered until the handle
-    // is freed: the program must free it before closing the file.
+    // is freed: the program must free it before closing the file. Only
+    // the trace shows it, so it is noted only while tracing.
     void NoteInterface(uint32_t winUsbHandle, HANDLE file, int tool);
     // True when that file is still open on its tool; forgets the handle.
     bool ReleaseInterface(uint32_t winUsbHandle);
@@ -42,7 +43,7 @@ private:
         std::string openable;  // the object made, at most 259 characters
         bool exists = false;
         bool directory = false;
-        BY_HANDLE_FILE_INFORMATION identity = {};
+        std::wstring identity;  // the object's name as the system gives it for a handle
     };
 
     void RemoveAll();

@@ -33,6 +33,19 @@ bool IsOverlapped(HANDLE file)
            (mode & kSynchronousModes) == 0;
 }
 
+// How the program holds a tool's file. Only the trace shows it, and each
+// part takes calls of its own to find out.
+struct FileUse {
+    ULONG access = 0;
+    bool overlapped = false;
+    bool shared = false;  // the file opens once more for reading and writing
+};
+
+FileUse UseOf(HANDLE file, const DeviceFiles& files, int tool)
+{
+    return FileUse{GrantedAccess(file), IsOverlapped(file), files.SharedForReadAndWrite(tool)};
+}
+
 // Completes the caller's side of a transfer: its buffer and count. The
 // outcome of a pending transfer is kept by the bus until the wait.
 BOOL FinishTransfer(const emulator::BusResult& result, PUCHAR buffer, PULONG transferred)
@@ -50,13 +63,12 @@ BOOL FinishTransfer(const emulator::BusResult& result, PUCHAR buffer, PULONG tra
 
 WINBOOL WINAPI WinUsb_Initialize(HANDLE DeviceHandle, PWINUSB_INTERFACE_HANDLE InterfaceHandle)
 {
-    const ULONG access = GrantedAccess(DeviceHandle);
-    const bool overlapped = IsOverlapped(DeviceHandle);
     const emulator::BusResult result = WithEmulator([&](EmulatorState& state) {
         const int tool = state.files.ToolOfHandle(DeviceHandle);
-        emulator::BusResult initialized =
-            state.bus.Initialize(tool, access, overlapped, state.files.SharedForReadAndWrite(tool));
-        if (initialized.ok) {
+        const bool tracing = state.bus.Tracing();
+        const FileUse use = tracing ? UseOf(DeviceHandle, state.files, tool) : FileUse{};
+        emulator::BusResult initialized = state.bus.Initialize(tool, use.access, use.overlapped, use.shared);
+        if (initialized.ok && tracing) {
             state.files.NoteInterface(initialized.handle, DeviceHandle, tool);
         }
         return initialized;

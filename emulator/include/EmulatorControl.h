@@ -83,6 +83,7 @@ extern "C" {
 // Replaces the whole emulator state with a scenario (text as in a scenario
 // file) and clears the trace and the clock. Returns 0, or -1 with a message.
 int EmuLoadScenario(const char* text, char* error, uint32_t errorSize);
+// 0 after `trace off`: then no event is kept.
 uint32_t EmuTraceCount();
 int EmuTraceEvent(uint32_t index, EmuEvent* event);
 // Copies up to size bytes of the event's data; returns the event's data size.
@@ -94,6 +95,7 @@ uint32_t EmuDevicePath(int tool, char* buffer, uint32_t size);
 int EmuWriteFlash(int tool, uint32_t address, const void* bytes, uint32_t length);
 int EmuReadFlash(int tool, uint32_t address, void* bytes, uint32_t length);
 // The image received with start command 0x03 or 0x04; returns its size.
+// A tool with keep-downloads=no keeps only the size: nothing is copied.
 uint32_t EmuReceivedImage(int tool, int command, void* buffer, uint32_t size);
 // How many finish commands (0x02) the tool took.
 uint32_t EmuFinishCount(int tool);

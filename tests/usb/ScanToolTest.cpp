@@ -277,6 +277,20 @@ TEST_F(Download, ADataFrameWithAWrongSumIsAcknowledgedAsBadAndNotStored)
     EXPECT_EQ(0, emu::Calls(EMU_WRITE)[kData1].frameGood);
 }
 
+// For long runs the tool keeps neither the trace nor the images, and still
+// checks and answers every frame as before.
+TEST_F(Download, WithoutTraceOrKeptImagesTheToolAnswersAlike)
+{
+    LoadScenario("tool keep-downloads=no\ntrace off");
+    frames_[kData1][4103] ^= 1;
+    ASSERT_EQ(kWholeDownload, Run());
+    EXPECT_EQ(0, reads_[kData0][3]) << "page stored";
+    EXPECT_EQ(1, reads_[kData1][3]) << "bad frame";
+    EXPECT_EQ(0u, EmuTraceCount());
+    EXPECT_EQ(kPageSize, EmuReceivedImage(0, 0x03, nullptr, 0)) << "the size of what was taken";
+    EXPECT_EQ(1u, EmuFinishCount(0));
+}
+
 TEST_F(Download, TheTraceAndTheReceivedImagesCanGoToFiles)
 {
     const std::string folder = "outputs-" + std::to_string(GetCurrentProcessId());
