@@ -17,6 +17,9 @@ ctest --test-dir "$build/native" --output-on-failure -j "$(nproc)"
 # The tests have a prefix of their own: they replace its Notepad.
 wine_prefix=wineprefix-tests
 source "$root/scripts/wine-env.sh"
+# A test program that crashes ends at once, with no crash window waiting
+# for someone to close it.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 # Notepad in the test prefix notes how the jobs start it, and ends.
 cp "$build/testbin/notepad_recorder.exe" "$WINEPREFIX/drive_c/windows/notepad.exe"
 # Drive T: is a folder of the build, for jobs run at a drive's root.

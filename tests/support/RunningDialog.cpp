@@ -18,7 +18,10 @@ RunningDialog::RunningDialog(bool applyLanguage)
         m_result = dialog.DoModal();
         m_ended = true;
     });
-    WaitUntil([&] { return constructed.load(); });
+    // No limit: the thread constructs the dialog first thing, and the
+    // tests must never see it half made.
+    while (!constructed)
+        Sleep(1);
     WaitUntil([&] {
         const auto windows = DialogWindowsOfThread(m_threadId);
         if (windows.empty())

@@ -14,8 +14,9 @@ std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 
 // Waits until `condition` holds, polling; gives up after `limitMs`
-// (a guard against a hang, not a measurement).
-bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = 10000);
+// (a guard against a hang, not a measurement: with many test programs at
+// once, Wine's one server can keep a process waiting for seconds).
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs = 30000);
 
 // Visible dialog-manager windows (class "#32770") of one thread.
 std::vector<HWND> DialogWindowsOfThread(DWORD threadId);
