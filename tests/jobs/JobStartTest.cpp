@@ -78,6 +78,29 @@ TEST_F(JobStart, SecondJobWaitsForTheToolThenRunsInFull)
     EXPECT_EQ(AllEnabled(texts::kWelcome, 100), State());
 }
 
+// A job still waiting for its turn when the window closes does not run:
+// nobody could see what it did.
+TEST_F(JobStart, JobWaitingWhenTheWindowClosesDoesNotRun)
+{
+    LoadScenario("tool");
+    WriteImages(1);
+    std::atomic<uint32_t> eventsAtCompletion{0};
+    WatchDialog([&](const SeenMessageBox&) {
+        if (eventsAtCompletion)
+            return;
+        // The first update is done with the tool and shows its completion.
+        eventsAtCompletion = EmuTraceCount();
+        // A second start, as from a press that came before the buttons
+        // were disabled, then "Exit".
+        PostMessageW(dialog.Window(), WM_COMMAND, IDOK, 0);
+        PostMessageW(dialog.Window(), WM_COMMAND, IDCANCEL, 0);
+    });
+    Press(IDOK);
+    ASSERT_TRUE(dialog.WaitForDestruction());
+    EXPECT_EQ(eventsAtCompletion.load(), EmuTraceCount()) << "the second update reached the tool";
+    EXPECT_EQ(1u, EmuFinishCount(0));
+}
+
 // "Exit" pressed while the main image is being written ends the dialog,
 // but the update still writes both images whole and finishes.
 TEST_F(JobStart, ExitDuringTheUpdateDoesNotCutTheWriteShort)

@@ -11,12 +11,15 @@ RunningDialog::RunningDialog(bool applyLanguage)
     m_thread = std::thread([this, &constructed, applyLanguage] {
         if (applyLanguage)
             ApplyLanguageConfig();
-        CMFCApplication1Dlg dialog;
-        m_dialog = &dialog;
-        m_threadId = GetCurrentThreadId();
-        constructed = true;
-        m_result = dialog.DoModal();
-        m_ended = true;
+        {
+            CMFCApplication1Dlg dialog;
+            m_dialog = &dialog;
+            m_threadId = GetCurrentThreadId();
+            constructed = true;
+            m_result = dialog.DoModal();
+            m_ended = true;
+        }
+        m_destroyed = true;
     });
     // No limit: the thread constructs the dialog first thing, and the
     // tests must never see it half made.
@@ -47,6 +50,11 @@ RunningDialog::~RunningDialog()
 bool RunningDialog::WaitForEnd()
 {
     return WaitUntil([this] { return m_ended.load(); });
+}
+
+bool RunningDialog::WaitForDestruction()
+{
+    return WaitUntil([this] { return m_destroyed.load(); });
 }
 
 HWND RunningDialog::WaitForOtherDialog() const

@@ -24,6 +24,9 @@ public:
     // True once DoModal has returned.
     bool Ended() const { return m_ended; }
     bool WaitForEnd();
+    // Waits until the dialog object is gone, which is after every job it
+    // started has ended.
+    bool WaitForDestruction();
     INT_PTR Result() const { return m_result; }
 
     // Another dialog window of the UI thread (the About box), or nullptr.
@@ -34,6 +37,7 @@ private:
     std::atomic<HWND> m_window{nullptr};
     std::atomic<DWORD> m_threadId{0};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_destroyed{false};
     CMFCApplication1Dlg* m_dialog = nullptr;
     INT_PTR m_result = 0;
 };
