@@ -14,6 +14,7 @@
 #include "WindowQueries.h"
 #include "resource.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
