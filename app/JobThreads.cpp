@@ -22,6 +22,8 @@ void WaitServingSentMessages(const CWinThread* thread)
 
 JobThreads::~JobThreads()
 {
+    // However the dialog ended, a job still waiting must not start now.
+    Close();
     for (CWinThread* thread : m_threads) {
         WaitServingSentMessages(thread);
         delete thread;
@@ -31,13 +33,27 @@ JobThreads::~JobThreads()
 void JobThreads::Start(AFX_THREADPROC procedure, LPVOID parameter)
 {
     ForgetEnded();
+    if (!m_turns.Admits(procedure))
+        return;
     m_threads.reserve(m_threads.size() + 1);
     CWinThread* thread = AfxBeginThread(procedure, parameter, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!thread)
         return;
     thread->m_bAutoDelete = FALSE;
     m_threads.push_back(thread);
+    // Queued here, on the window's thread, so the turns follow the presses.
+    m_turns.Queue(thread->m_nThreadID, procedure);
     thread->ResumeThread();
+}
+
+void JobThreads::Close()
+{
+    m_turns.Close();
+}
+
+void JobThreads::TakeTurn(const std::function<void()>& use)
+{
+    m_turns.Take(use);
 }
 
 void JobThreads::ForgetEnded()

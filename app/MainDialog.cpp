@@ -49,6 +49,12 @@ BOOL CMFCApplication1Dlg::OnInitDialog()
     return TRUE;
 }
 
+void CMFCApplication1Dlg::OnCancel()
+{
+    m_jobs.Close();
+    CDialogEx::OnCancel();
+}
+
 void CMFCApplication1Dlg::OnSysCommand(UINT command, LPARAM)
 {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {

@@ -42,6 +42,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
+    // Exit, Escape and the Close command: no job still waiting for the
+    // tool may start once the window begins to close.
+    void OnCancel() override;
 
     void OnSysCommand(UINT command, LPARAM parameter);
     void OnPaint();
@@ -53,6 +56,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend UINT RunInToolTurn(LPVOID dialog, void (*job)(CMFCApplication1Dlg& dialog));
+
     // Declared last, so it is destroyed first: the dialog object and its
     // controls stay in place until every job has ended.
     JobThreads m_jobs;

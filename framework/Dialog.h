@@ -29,8 +29,8 @@ protected:
     // Runs DoDataExchange; binding controls is the only exchange there is.
     void UpdateData();
 
-    void OnOK();
-    void OnCancel();
+    virtual void OnOK();
+    virtual void OnCancel();
 
     DECLARE_MESSAGE_MAP()
 

@@ -3,11 +3,15 @@
 #include "Frames.h"
 #include "JobTest.h"
 #include "Jobs.h"
+#include "OtherCopyUsingTheTool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,9 +82,9 @@ TEST_F(JobStart, SecondJobWaitsForTheToolThenRunsInFull)
     EXPECT_EQ(AllEnabled(texts::kWelcome, 100), State());
 }
 
-// A job still waiting for its turn when the window closes does not run:
+// A job queued behind another when the window begins to close never runs:
 // nobody could see what it did.
-TEST_F(JobStart, JobWaitingWhenTheWindowClosesDoesNotRun)
+TEST_F(JobStart, JobQueuedWhenTheWindowClosesNeverRuns)
 {
     LoadScenario("tool");
     WriteImages(1);
@@ -88,18 +92,147 @@ TEST_F(JobStart, JobWaitingWhenTheWindowClosesDoesNotRun)
     WatchDialog([&](const SeenMessageBox&) {
         if (eventsAtCompletion)
             return;
-        // The first update is done with the tool and shows its completion.
+        // The first update still has the tool while its completion shows.
+        // A second start, as from a press that came before the buttons were
+        // disabled, queues behind it; then "Exit". Both are handled before
+        // this box closes and the first update lets go of the tool.
         eventsAtCompletion = EmuTraceCount();
-        // A second start, as from a press that came before the buttons
-        // were disabled, then "Exit".
-        PostMessageW(dialog.Window(), WM_COMMAND, IDOK, 0);
-        PostMessageW(dialog.Window(), WM_COMMAND, IDCANCEL, 0);
+        SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     Press(IDOK);
     ASSERT_TRUE(dialog.WaitForDestruction());
     EXPECT_EQ(eventsAtCompletion.load(), EmuTraceCount()) << "the second update reached the tool";
     EXPECT_EQ(1u, EmuFinishCount(0));
+    EXPECT_EQ(1u, Messages().size());
 }
+
+// The three ways a user closes the window.
+struct ClosingWay {
+    const char* name;
+    int target;  // the control that takes the message, or 0 for the window
+    UINT message;
+    WPARAM wParam;
+};
+
+void PrintTo(const ClosingWay& way, std::ostream* out) { *out << way.name; }
+
+class JobStartClosing : public JobStart, public testing::WithParamInterface<ClosingWay> {};
+
+// A job that waits for another copy of the program when the window begins
+// to close ends at once, so the program ends too; it never runs.
+TEST_P(JobStartClosing, JobWaitingForAnotherCopyEndsWithTheWindow)
+{
+    LoadScenario("tool");
+    WriteImages(1);
+    OtherCopyUsingTheTool other;
+    ASSERT_TRUE(other.Holds());
+    Press(IDOK);
+    const ClosingWay& way = GetParam();
+    PostMessageW(way.target ? dialog.Control(way.target) : dialog.Window(), way.message, way.wParam, 0);
+    ASSERT_TRUE(dialog.WaitForDestruction()) << "the program waits for the other copy";
+    ASSERT_TRUE(other.Release());
+    EXPECT_EQ(0u, EmuTraceCount()) << "the update reached the tool";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, JobStartClosing,
+    testing::Values(ClosingWay{"ExitButton", IDCANCEL, BM_CLICK, 0},
+                    ClosingWay{"Escape", IDOK, WM_KEYDOWN, VK_ESCAPE},
+                    ClosingWay{"CloseCommand", 0, WM_SYSCOMMAND, SC_CLOSE}),
+    [](const testing::TestParamInfo<ClosingWay>& info) { return std::string(info.param.name); });
+
+// Buttons pressed while a review holds the tool, and the boxes that the
+// jobs they start then show, in order. The tool is erased: the review finds
+// no records and the feedback no data, and each says so in a box. Each case
+// ends with a job that none before it repeats: once its box is up, any job
+// queued before it has shown its own.
+struct PressesDuringAReview {
+    const char* name;
+    std::vector<int> presses;
+    std::vector<std::string> boxesAfterTheReview;
+};
+
+void PrintTo(const PressesDuringAReview& presses, std::ostream* out) { *out << presses.name; }
+
+class JobStartDuringAReview : public JobStart, public testing::WithParamInterface<PressesDuringAReview> {
+protected:
+    // The boxes shown so far, with the update's seconds left out.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const std::string& text : Messages())
+            boxes.push_back(std::regex_replace(text, std::regex("takes [0-9]+seconds"), "takes Nseconds"));
+        return boxes;
+    }
+};
+
+const char kUpdateDone[] = "update successful,It takes Nseconds.";
+
+TEST_P(JobStartDuringAReview, JobsWaitOnceEachAndRunInTheOrderPressed)
+{
+    LoadScenario("tool");
+    WriteImages(1);
+    const PressesDuringAReview& during = GetParam();
+    WatchDialog([&](const SeenMessageBox& box) {
+        // The review's box keeps the review, and so the tool, until every
+        // press is made. The dialog is disabled under the box, so each press
+        // is the command its button sends.
+        if (box.text == texts::kNoRecords)
+            for (int id : during.presses)
+                SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(dialog.Control(id)));
+    });
+    Press(IDC_REVIEW_PRINT);
+    std::vector<std::string> expected{texts::kNoRecords};
+    expected.insert(expected.end(), during.boxesAfterTheReview.begin(), during.boxesAfterTheReview.end());
+    ASSERT_TRUE(WaitUntil([&] { return Messages().size() >= expected.size(); }));
+    EXPECT_EQ(expected, Boxes());
+    EXPECT_EQ(static_cast<uint32_t>(std::count(expected.begin(), expected.end(), kUpdateDone)), EmuFinishCount(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, JobStartDuringAReview,
+    testing::Values(
+        PressesDuringAReview{"UpdateThenFeedback", {IDOK, IDC_FEEDBACK}, {kUpdateDone, texts::kNoFeedbackData}},
+        PressesDuringAReview{"FeedbackThenUpdate", {IDC_FEEDBACK, IDOK}, {texts::kNoFeedbackData, kUpdateDone}},
+        PressesDuringAReview{
+            "UpdateThriceThenFeedback", {IDOK, IDOK, IDOK, IDC_FEEDBACK}, {kUpdateDone, texts::kNoFeedbackData}}),
+    [](const testing::TestParamInfo<PressesDuringAReview>& info) { return std::string(info.param.name); });
+
+// Another copy of the program using the tool, and how it lets go of it.
+struct OtherCopyEnding {
+    const char* name;
+    bool (OtherCopyUsingTheTool::*end)();
+};
+
+void PrintTo(const OtherCopyEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class JobStartBesideAnotherCopy : public JobStart, public testing::WithParamInterface<OtherCopyEnding> {};
+
+TEST_P(JobStartBesideAnotherCopy, UpdateWaitsUntilTheOtherCopyLetsGo)
+{
+    LoadScenario("tool");
+    const size_t pages = 3;
+    WriteImages(pages);
+    OtherCopyUsingTheTool other;
+    ASSERT_TRUE(other.Holds());
+    Press(IDOK);
+    Sleep(500);
+    EXPECT_EQ(0u, EmuTraceCount()) << "the update reached the tool while another copy used it";
+    EXPECT_EQ(AllEnabled(texts::kWelcome, 0), State()) << "a waiting job shows nothing";
+    ASSERT_TRUE((other.*GetParam().end)());
+    ASSERT_TRUE(WaitForCompletions(1));
+    EXPECT_EQ(Bytes(pages * 4096, 0x3C), emu::ReceivedImage(0, CMD_MAIN_IMAGE));
+    EXPECT_EQ(Bytes(4096, 0xC3), emu::ReceivedImage(0, CMD_LIBRARY_IMAGE));
+    EXPECT_EQ(1u, EmuFinishCount(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, JobStartBesideAnotherCopy,
+    testing::Values(OtherCopyEnding{"JobDone", &OtherCopyUsingTheTool::Release},
+                    OtherCopyEnding{"Crashed", &OtherCopyUsingTheTool::Crash}),
+    [](const testing::TestParamInfo<OtherCopyEnding>& info) { return std::string(info.param.name); });
 
 // "Exit" pressed while the main image is being written ends the dialog,
 // but the update still writes both images whole and finishes.
