@@ -108,11 +108,6 @@ std::deque<ToolTurns::Turn>::iterator ToolTurns::TurnOf(DWORD threadId)
 UINT RunInToolTurn(LPVOID parameter, void (*job)(CMFCApplication1Dlg& dialog))
 {
     auto* dialog = static_cast<CMFCApplication1Dlg*>(parameter);
-    dialog->m_jobs.TakeTurn([dialog, job] {
-        // A window gone by any other way than closing it is no place to
-        // report to either.
-        if (IsWindow(dialog->m_hWnd))
-            job(*dialog);
-    });
+    dialog->m_jobs.TakeTurn([dialog, job] { job(*dialog); });
     return 0;
 }
