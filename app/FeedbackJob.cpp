@@ -75,9 +75,7 @@ bool WriteFeedbackFiles(CMFCApplication1Dlg& dialog, const std::string& director
     // Written beside it first, so a failed write leaves an earlier dump whole.
     CString dumpPath;
     dumpPath.Format("%s\\Feedback.bin", directory.c_str());
-    CString temporaryPath;
-    temporaryPath.Format("%s\\Feedback.bin.tmp", directory.c_str());
-    if (!ReplaceWholeFile(dumpPath, temporaryPath, dump.get(), kDumpSize)) {
+    if (!ReplaceWholeFile(dumpPath, dump.get(), kDumpSize)) {
         dialog.ShowCannotOpen(dumpPath);
         return false;
     }

@@ -11,8 +11,10 @@ constexpr UINT kNewFileOpenFlags = CFile::modeCreate | CFile::modeReadWrite | CF
 // file cannot be opened, written or closed; what was written stays.
 bool WriteWholeFile(const char* path, const void* bytes, UINT length);
 
-// Writes `bytes` to `temporaryPath` and only then moves that file over
-// `path`, so that `path` holds either its earlier content or all of the
-// new. False when either step fails; the temporary file is then removed
-// and `path` is left as it was.
-bool ReplaceWholeFile(const char* path, const char* temporaryPath, const void* bytes, UINT length);
+// Writes `bytes` to a new temporary file in the folder of `path` and only
+// then moves that file over `path`, so that `path` holds either its earlier
+// content or all of the new. The temporary file has a name that no other
+// file in the folder had, so nothing left there or held by another program
+// stands in the way. False when a step fails; the temporary file is then
+// removed and `path` is left as it was.
+bool ReplaceWholeFile(const char* path, const void* bytes, UINT length);

@@ -1,9 +1,8 @@
 // The feedback as a user meets it: the dump and the note it leaves, the
 // dialog while it runs and after, and every way it can fail.
+#include "FeedbackJobFixture.h"
 #include "FlashRead.h"
 #include "Frames.h"
-#include "JobTest.h"
-#include "Jobs.h"
 #include "WireBytes.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +11,9 @@
 
 namespace {
 
-const char kDump[] = "Feedback.bin";
-const char kTemporary[] = "Feedback.bin.tmp";
-const char kNote[] = "note.txt";
-
 const std::string kNoteText =
     "Please send the current directory of the Feedback.bin file to our email:  " RZ481_SUPPORT_EMAIL
     ",  we will reply you in time,  and solve the related problems.  Thank you very much!";
-
-constexpr uint32_t kFlashSize = 0x1000000;
-constexpr uint32_t kAreaBelowTop = 0x50000;
-constexpr uint32_t kAreaPages = 32;
-constexpr uint32_t kAreaSize = kAreaPages * 4096;
-
-// Bytes that change from offset to offset and run differently on every
-// page, so that a page read from the wrong place or copied to the wrong
-// place shows.
-Bytes AreaPattern()
-{
-    Bytes bytes(kAreaSize);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 31 + i / 4096 * 101 + 1);
-    return bytes;
-}
 
 const Bytes kEarlierDump(200000, 0x11);
 const std::string kEarlierNote = "an earlier note, longer than the one the job writes, with a line end\r\n" + kNoteText;
@@ -62,31 +41,9 @@ std::vector<uint32_t> AskedAddresses()
     return asked;
 }
 
-// While a box is up, or while the job runs, no button can be pressed.
-DialogState Busy(int bar)
-{
-    return {texts::kReadingFlash, bar, false, false, false, false};
-}
-
-class FeedbackJob : public JobTest {
+class FeedbackJob : public FeedbackJobFixture {
 protected:
-    explicit FeedbackJob(const std::string& folderPath = "") : JobTest(folderPath) {}
-
-    UINT Run() { return FeedbackThreadProc(&dialog.Dialog()); }
-
-    // The area at the top of a flash of `size`, with other bytes on either
-    // side of it, which must stay out of the dump.
-    static void StoreArea(uint32_t size, const Bytes& area)
-    {
-        const uint32_t base = size - kAreaBelowTop;
-        if (base >= 4096) {
-            const Bytes below(4096, 0xA5);
-            EmuWriteFlash(0, base - 4096, below.data(), 4096);
-        }
-        const Bytes above(4096, 0x5A);
-        EmuWriteFlash(0, base + kAreaSize, above.data(), 4096);
-        EmuWriteFlash(0, base, area.data(), static_cast<uint32_t>(area.size()));
-    }
+    explicit FeedbackJob(const std::string& folderPath = "") : FeedbackJobFixture(folderPath) {}
 
     void WriteEarlierFiles() const
     {
@@ -100,21 +57,19 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    // One box with `message`, the dialog busy while it was up with the bar
-    // at `bar`, and every button back once it was closed.
-    void ExpectEndedWith(const std::string& message, int bar) const
-    {
-        const auto shown = ShownBoxes();
-        ASSERT_EQ(1u, shown.size());
-        EXPECT_EQ(message, shown[0].text);
-        EXPECT_EQ(Busy(bar), shown[0].state);
-        EXPECT_EQ(AllEnabled(texts::kReadingFlash, bar), State());
-    }
-
     void ExpectEarlierFilesUnchanged() const
     {
         EXPECT_EQ(kEarlierDump, folder.Read(kDump));
         EXPECT_EQ(kEarlierNote, NoteOnDisk());
+    }
+
+    // The names in the folder, but for the record that the stand-in Notepad,
+    // started by a job that succeeded, writes there in its own time.
+    std::vector<std::string> NamesLeft() const
+    {
+        std::vector<std::string> names = folder.List();
+        names.erase(std::remove(names.begin(), names.end(), "notepad-command-line.txt"), names.end());
+        return names;
     }
 };
 
@@ -140,7 +95,7 @@ TEST_P(FeedbackArea, IsDumpedWholeAndTheNoteWritten)
     EXPECT_EQ(AreaPageAddresses(size - kAreaBelowTop, kAreaPages), AskedAddresses());
     EXPECT_EQ(area, folder.Read(kDump));
     EXPECT_EQ(kNoteText, NoteOnDisk());
-    EXPECT_FALSE(folder.Exists(kTemporary));
+    EXPECT_EQ((std::vector<std::string>{kDump, kNote}), NamesLeft()) << "a temporary file left behind";
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(AllEnabled(texts::kWelcome, 100), State());
 }
@@ -355,8 +310,7 @@ TEST_P(FeedbackBlockedDump, GivesTheCannotOpenMessageAndNoNote)
     StoreArea(kFlashSize, AreaPattern());
     RunBlocking(kDump, kEarlierDump);
     ExpectEndedWith(texts::CannotOpen(folder.PathOf(kDump)), 96);
-    EXPECT_FALSE(folder.Exists(kTemporary)) << "temporary dump left behind";
-    EXPECT_FALSE(folder.Exists(kNote));
+    EXPECT_EQ(std::vector<std::string>{kDump}, NamesLeft()) << "no note, and no temporary file left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, FeedbackBlockedDump,
@@ -373,35 +327,35 @@ TEST_P(FeedbackBlockedNote, GivesTheCannotOpenMessageAfterTheDump)
     RunBlocking(kNote, Bytes(kEarlierNote.begin(), kEarlierNote.end()));
     ExpectEndedWith(texts::CannotOpen(folder.PathOf(kNote)), 100);
     EXPECT_EQ(area, folder.Read(kDump));
-    EXPECT_FALSE(folder.Exists(kTemporary));
+    EXPECT_EQ((std::vector<std::string>{kDump, kNote}), NamesLeft()) << "a temporary file left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, FeedbackBlockedNote,
                          testing::Values(Blocker::HeldOpen, Blocker::HeldOpenForReading, Blocker::Folder),
                          BlockerName);
 
-class FeedbackOnFullDisk : public FeedbackJob {
-protected:
-    // There the test run has made the temporary dump a link to /dev/full,
-    // so writing it fails as on a full disk.
-    FeedbackOnFullDisk() : FeedbackJob(WindowsPath(DISK_FULL_DIR "/feedback")) {}
-};
+// A file of the name a temporary dump might once have had, left by another
+// run or program and still held, or a folder of that name: the job's own
+// temporary file has a name of its own, so nothing stands in its way.
+class FeedbackBesideOtherTemporaryFile : public FeedbackBlockedFile {};
 
-// Wine cannot remove a link to a device, so whether the job removed its
-// temporary file is not checked here; the other failures show it.
-TEST_F(FeedbackOnFullDisk, LeavesTheEarlierDumpAndWritesNoNote)
+TEST_P(FeedbackBesideOtherTemporaryFile, WritesTheDumpAndLeavesThatFileAlone)
 {
-    const auto names = folder.List();
-    ASSERT_NE(names.end(), std::find(names.begin(), names.end(), kTemporary))
-        << "the link is made by the test run (ctest), before this test";
+    const char kOther[] = "Feedback.bin.tmp";
     LoadScenario("tool flash=0x1000000");
-    StoreArea(kFlashSize, AreaPattern());
-    folder.Write(kDump, kEarlierDump);
-    Run();
-
-    ExpectEndedWith(texts::CannotOpen(folder.PathOf(kDump)), 96);
-    EXPECT_EQ(kEarlierDump, folder.Read(kDump));
-    EXPECT_FALSE(folder.Exists(kNote));
+    const Bytes area = AreaPattern();
+    StoreArea(kFlashSize, area);
+    WriteEarlierFiles();
+    RunBlocking(kOther, Bytes(1000, 0x33));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(AllEnabled(texts::kWelcome, 100), State());
+    EXPECT_EQ(area, folder.Read(kDump));
+    EXPECT_EQ(kNoteText, NoteOnDisk());
+    EXPECT_EQ((std::vector<std::string>{kDump, kOther, kNote}), NamesLeft()) << "a temporary file left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Blockers, FeedbackBesideOtherTemporaryFile,
+                         testing::Values(Blocker::HeldOpen, Blocker::HeldOpenForReading, Blocker::Folder),
+                         BlockerName);
 
 } // namespace

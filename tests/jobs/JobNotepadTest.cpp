@@ -1,7 +1,9 @@
-// What Notepad is started with, from any folder, and a job without Notepad.
-// These tests share Notepad and drive T: of the test prefix.
+// What Notepad is started with, from any folder, a job without Notepad, and
+// no handle to Notepad kept. These tests share Notepad and drive T: of the
+// test prefix.
 #include "JobTest.h"
 #include "Jobs.h"
+#include "OtherProcessHandles.h"
 #include "StoredRecords.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,17 @@ TEST_P(NotepadStart, OpensTheJobsFileQuoted)
     EXPECT_TRUE(folder.Exists(GetParam().shownFile));
 }
 
+// Starting Notepad gives the job a handle to its process and one to its
+// thread; the job closes both.
+TEST_P(NotepadStart, KeepsNoHandleToNotepad)
+{
+    const int before = HandlesToOtherProcesses();
+    ASSERT_LE(0, before) << "the system's handle list cannot be read";
+    Run();
+    ASSERT_NE("(Notepad was not started)", RecordedCommandLine());
+    EXPECT_EQ(before, HandlesToOtherProcesses());
+}
+
 TEST_P(NotepadStart, MissingNotepadGoesUnreported)
 {
     ASSERT_TRUE(MoveFileA(kNotepad, kNotepadAway));
@@ -70,6 +83,28 @@ TEST_P(NotepadStart, MissingNotepadGoesUnreported)
 
 INSTANTIATE_TEST_SUITE_P(Jobs, NotepadStart, testing::ValuesIn(kJobs),
                          [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+
+// The count that the test above relies on: a program started here, held
+// before it runs, counts with its process and its thread until each handle
+// is closed.
+TEST(OtherProcessHandles, CountAStartedProgramsProcessAndThread)
+{
+    const int before = HandlesToOtherProcesses();
+    ASSERT_LE(0, before) << "the system's handle list cannot be read";
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &started));
+    EXPECT_EQ(before + 2, HandlesToOtherProcesses());
+    TerminateProcess(started.hProcess, 0);
+    CloseHandle(started.hThread);
+    EXPECT_EQ(before + 1, HandlesToOtherProcesses());
+    CloseHandle(started.hProcess);
+    EXPECT_EQ(before, HandlesToOtherProcesses());
+}
 
 // At a drive's root the directory ends in a backslash; the paths keep the
 // two backslashes that follow from it.

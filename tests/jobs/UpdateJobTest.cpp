@@ -134,6 +134,42 @@ TEST_F(UpdateJob, CompletionMessageAndTheDialogWhileItIsUp)
     EXPECT_EQ(AllEnabled(texts::kWelcome, 100), State());
 }
 
+// The job is held at its first bar position for a second, so the update
+// takes longer than that; the seconds shown lie between what the hold took
+// and what the whole run took, both measured here.
+TEST_F(UpdateJob, CompletionMessageGivesTheSecondsTheUpdateTook)
+{
+    LoadScenario(ToolWithModel(0x5265));
+    WriteAllImages();
+    constexpr DWORD kHoldMs = 1000;
+    bool held = false;
+    DWORD heldFrom = 0;
+    DWORD heldUntil = 0;
+    // Runs on the dialog's thread while the job waits for its position.
+    progress.OnPosition([&](int) {
+        if (held)
+            return;
+        held = true;
+        heldFrom = GetTickCount();
+        do
+            Sleep(10);
+        while ((heldUntil = GetTickCount()) - heldFrom < kHoldMs);
+    });
+    const DWORD before = GetTickCount();
+    Run();
+    const DWORD after = GetTickCount();
+
+    const auto messages = Messages();
+    ASSERT_EQ(1u, messages.size());
+    std::smatch seconds;
+    ASSERT_TRUE(std::regex_match(messages[0], seconds, std::regex("update successful,It takes (-?[0-9]+)seconds\\.")))
+        << messages[0];
+    const long shown = std::stol(seconds[1]);
+    EXPECT_GE(shown, static_cast<long>((heldUntil - heldFrom) / 1000)) << "the hold alone took that long";
+    EXPECT_LE(shown, static_cast<long>((after - before) / 1000)) << "the whole run took no longer";
+    ExpectCompleted(kKr210Image);
+}
+
 TEST_F(UpdateJob, BarFollowsBothImages)
 {
     LoadScenario(ToolWithModel(0));
@@ -343,6 +379,9 @@ void PrintTo(const ElapsedCase& value, std::ostream* out)
 
 class ElapsedSeconds : public testing::TestWithParam<ElapsedCase> {};
 
+// The difference is taken modulo 2^32 and read as signed: from 2^31 ms
+// (24.8 days, far beyond any update) on it reads as negative, the same as
+// an end before the start, and is truncated toward zero like any other.
 TEST_P(ElapsedSeconds, AreWholeSecondsAcrossATickWrap)
 {
     EXPECT_EQ(GetParam().seconds, ElapsedWholeSeconds(GetParam().start, GetParam().end));
@@ -351,6 +390,9 @@ TEST_P(ElapsedSeconds, AreWholeSecondsAcrossATickWrap)
 INSTANTIATE_TEST_SUITE_P(Ticks, ElapsedSeconds,
                          testing::Values(ElapsedCase{5000, 5999, 0}, ElapsedCase{1000, 62500, 61},
                                          ElapsedCase{0xFFFFF000u, 0x0000EA60u, 64},
-                                         ElapsedCase{0xFFFFFFFFu, 0x000003E7u, 1}, ElapsedCase{42, 42, 0}));
+                                         ElapsedCase{0xFFFFFFFFu, 0x000003E7u, 1}, ElapsedCase{42, 42, 0},
+                                         ElapsedCase{0, 0x7FFFFFFFu, 2147483}, ElapsedCase{0, 0x80000000u, -2147483},
+                                         ElapsedCase{0x80000000u, 0, -2147483}, ElapsedCase{5000, 3000, -2},
+                                         ElapsedCase{5000, 4001, 0}, ElapsedCase{0x000003E8u, 0xFFFFFFFFu, -1}));
 
 } // namespace
