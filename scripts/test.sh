@@ -27,7 +27,9 @@ mkdir -p "$build/test-drive"
 ln -sfn "$build/test-drive" "$WINEPREFIX/dosdevices/t:"
 # The test programs find the stand-in SetupAPI and WinUSB beside them.
 export WINEDLLOVERRIDES="setupapi,winusb=n,b;mscoree,mshtml="
-# Now and then, with many Wine processes starting at once, one ends at
-# once without a word; a test that fails is run once more, so only a
-# failure that comes again counts.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+# The desktop stays up through the run, started here with its output going
+# nowhere: a desktop started by a test would keep the test's output open
+# after the test has ended. This returns once the desktop is up; the
+# cleanup ends the holder.
+wine "$build/testbin/desktop_holder.exe" </dev/null >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
