@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 namespace {
 
 const char kNotepad[] = "C:\\windows\\notepad.exe";
@@ -84,25 +88,38 @@ TEST_P(NotepadStart, MissingNotepadGoesUnreported)
 INSTANTIATE_TEST_SUITE_P(Jobs, NotepadStart, testing::ValuesIn(kJobs),
                          [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 
-// The count that the test above relies on: a program started here, held
-// before it runs, counts with its process and its thread until each handle
-// is closed.
-TEST(OtherProcessHandles, CountAStartedProgramsProcessAndThread)
+// Some thread of another process that runs in this session.
+THREADENTRY32 ThreadOfAnotherProcess()
 {
+    THREADENTRY32 thread = {};
+    thread.dwSize = sizeof(thread);
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return {};
+    bool found = false;
+    for (BOOL more = Thread32First(snapshot, &thread); more && !found; more = Thread32Next(snapshot, &thread))
+        found = thread.th32OwnerProcessID != GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return found ? thread : THREADENTRY32{};
+}
+
+// The count that the test above relies on: handles to another process and
+// to one of its threads count until each is closed. No program is started
+// for it: a program held before it runs cannot always be ended under Wine.
+TEST(OtherProcessHandles, CountAnotherProcessAndItsThread)
+{
+    const THREADENTRY32 other = ThreadOfAnotherProcess();
+    ASSERT_NE(0u, other.th32OwnerProcessID) << "no other process to open";
     const int before = HandlesToOtherProcesses();
     ASSERT_LE(0, before) << "the system's handle list cannot be read";
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    ASSERT_TRUE(CreateProcessA(program, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                               &startup, &started));
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, other.th32OwnerProcessID);
+    const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, other.th32ThreadID);
+    ASSERT_NE(nullptr, process);
+    ASSERT_NE(nullptr, thread);
     EXPECT_EQ(before + 2, HandlesToOtherProcesses());
-    TerminateProcess(started.hProcess, 0);
-    CloseHandle(started.hThread);
+    CloseHandle(thread);
     EXPECT_EQ(before + 1, HandlesToOtherProcesses());
-    CloseHandle(started.hProcess);
+    CloseHandle(process);
     EXPECT_EQ(before, HandlesToOtherProcesses());
 }
 
