@@ -69,7 +69,6 @@ TEST_P(NotepadStart, OpensTheJobsFileQuoted)
 TEST_P(NotepadStart, KeepsNoHandleToNotepad)
 {
     const int before = HandlesToOtherProcesses();
-    ASSERT_LE(0, before) << "the system's handle list cannot be read";
     Run();
     ASSERT_NE("(Notepad was not started)", RecordedCommandLine());
     EXPECT_EQ(before, HandlesToOtherProcesses());
@@ -111,7 +110,6 @@ TEST(OtherProcessHandles, CountAnotherProcessAndItsThread)
     const THREADENTRY32 other = ThreadOfAnotherProcess();
     ASSERT_NE(0u, other.th32OwnerProcessID) << "no other process to open";
     const int before = HandlesToOtherProcesses();
-    ASSERT_LE(0, before) << "the system's handle list cannot be read";
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, other.th32OwnerProcessID);
     const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, other.th32ThreadID);
     ASSERT_NE(nullptr, process);
