@@ -111,6 +111,13 @@ protected:
         WatchThisThread([this](const SeenMessageBox& box) { changes.Note(Box(WithoutSeconds(box.text))); });
     }
 
+    void RunCase()
+    {
+        LoadScenario(GetParam().scenario);
+        GetParam().prepare(folder);
+        GetParam().job(&dialog.Dialog());
+    }
+
     // The expected changes with the job's folder filled in.
     Steps Expected() const
     {
@@ -128,10 +135,8 @@ protected:
 
 TEST_P(JobSequence, ShowsEachChangeInItsTurn)
 {
-    LoadScenario(GetParam().scenario);
-    GetParam().prepare(folder);
-    GetParam().job(&dialog.Dialog());
-    EXPECT_EQ(Expected(), changes.Entries());
+    RunCase();
+    EXPECT_TRUE(SameSteps(Expected(), changes.Entries()));
 }
 
 std::string CaseName(const testing::TestParamInfo<SequenceCase>& info)
@@ -178,29 +183,42 @@ INSTANTIATE_TEST_SUITE_P(
 // The review touches no button, and its bar moves only at the end.
 const Steps kReviewStarts = {Status(texts::kReadingFlash), Bar(0)};
 
-INSTANTIATE_TEST_SUITE_P(
-    Review, JobSequence,
-    testing::Values(
-        SequenceCase{"Completes", ReviewPrintThreadProc, "tool flash=0x1000000", StoreRecords,
-                     Concat({kReviewStarts, {Bar(100), Status(texts::kWelcome)}})},
-        SequenceCase{"NoTool", ReviewPrintThreadProc, "", Nothing, Concat({kReviewStarts, {kConnectFailed}})},
-        SequenceCase{"PageTenRefused", ReviewPrintThreadProc,
-                     "tool flash=0x1000000\nfault item=command code=0x06 nth=11 reply-code=0x7F", StoreRecords,
-                     Concat({kReviewStarts, {kConnectFailed}})},
-        SequenceCase{"NoRecords", ReviewPrintThreadProc, "tool flash=0x1000000", Nothing,
-                     Concat({kReviewStarts, {Box(texts::kNoRecords)}})},
-        SequenceCase{"ReportNotOpened", ReviewPrintThreadProc, "tool flash=0x1000000", StoreRecordsAndBlockReport,
-                     Concat({kReviewStarts, {CannotOpenInFolder(kReport)}})}),
-    CaseName);
+const std::vector<SequenceCase> kReviewCases = {
+    {"Completes", ReviewPrintThreadProc, "tool flash=0x1000000", StoreRecords,
+     Concat({kReviewStarts, {Bar(100), Status(texts::kWelcome)}})},
+    {"NoTool", ReviewPrintThreadProc, "", Nothing, Concat({kReviewStarts, {kConnectFailed}})},
+    {"PageTenRefused", ReviewPrintThreadProc, "tool flash=0x1000000\nfault item=command code=0x06 nth=11 reply-code=0x7F",
+     StoreRecords, Concat({kReviewStarts, {kConnectFailed}})},
+    {"NoRecords", ReviewPrintThreadProc, "tool flash=0x1000000", Nothing,
+     Concat({kReviewStarts, {Box(texts::kNoRecords)}})},
+    {"ReportNotOpened", ReviewPrintThreadProc, "tool flash=0x1000000", StoreRecordsAndBlockReport,
+     Concat({kReviewStarts, {CannotOpenInFolder(kReport)}})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Review, JobSequence, testing::ValuesIn(kReviewCases), CaseName);
+
+// With all four on, a button the review turned off would show; with two
+// of them off beforehand, one it turned on would show as well.
+class ReviewWithButtonsOff : public JobSequence {};
+
+TEST_P(ReviewWithButtonsOff, ShowsEachChangeInItsTurn)
+{
+    EnableWindow(dialog.Control(IDCANCEL), FALSE);
+    EnableWindow(dialog.Control(IDC_FEEDBACK), FALSE);
+    RunCase();
+    EXPECT_TRUE(SameSteps(Concat({{Off(IDCANCEL), Off(IDC_FEEDBACK)}, Expected()}), changes.Entries()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, ReviewWithButtonsOff, testing::ValuesIn(kReviewCases), CaseName);
 
 // The feedback turns all four buttons off, "Exit" too, and back on in the
 // same order.
-const Steps kFeedbackStarts = {Off(IDOK),           Off(IDCANCEL), Off(IDC_FEEDBACK), Off(IDC_REVIEW_PRINT),
+const Steps kFeedbackStarts = {Off(IDOK), Off(IDCANCEL), Off(IDC_FEEDBACK), Off(IDC_REVIEW_PRINT),
                                Status(texts::kReadingFlash), Bar(0)};
 const Steps kFeedbackButtonsBack = {On(IDOK), On(IDCANCEL), On(IDC_FEEDBACK), On(IDC_REVIEW_PRINT)};
 
-// The bar after each of the first `pages` pages: the share of the 32
-// pages read before it, in whole percent.
+// The bar after each of the first `pages` pages: page k (from 0) moves it
+// to k * 100 / 32, so the last page leaves it at 96.
 Steps PagesRead(int pages)
 {
     Steps positions;

@@ -83,7 +83,7 @@ TEST_P(JobTransfers, UseTheirPipesWithTheirTimeouts)
     folder.Write("bin\\McuCode.bin", Bytes(4096, 0x3C));
     folder.Write("bin\\ExtFlashDat.bin", Bytes(4096, 0xC3));
     GetParam().job(&dialog.Dialog());
-    EXPECT_EQ(GetParam().expected, TransfersMade());
+    EXPECT_TRUE(SameSteps(GetParam().expected, TransfersMade()));
     EXPECT_EQ(1u, Messages().size());
 }
 
