@@ -18,29 +18,6 @@ const std::string kNoteText =
 const Bytes kEarlierDump(200000, 0x11);
 const std::string kEarlierNote = "an earlier note, longer than the one the job writes, with a line end\r\n" + kNoteText;
 
-std::vector<uint32_t> AreaPageAddresses(uint32_t base, uint32_t pages)
-{
-    std::vector<uint32_t> addresses;
-    for (uint32_t page = 0; page < pages; ++page)
-        addresses.push_back(base + page * 4096);
-    return addresses;
-}
-
-// The flash addresses of the read-page commands the tool took, in order.
-std::vector<uint32_t> AskedAddresses()
-{
-    std::vector<uint32_t> asked;
-    for (const emu::Event& command : Transfers(EMU_WRITE, EMU_ITEM_COMMAND)) {
-        if (command.code != CMD_READ_PAGE || command.data.size() < kCommandFrameSize)
-            continue;
-        uint32_t address = 0;
-        for (int byte = 3; byte >= 0; --byte)
-            address = address << 8 | command.data.at(kCommandParameterOffset + static_cast<size_t>(byte));
-        asked.push_back(address);
-    }
-    return asked;
-}
-
 class FeedbackJob : public FeedbackJobFixture {
 protected:
     explicit FeedbackJob(const std::string& folderPath = "") : FeedbackJobFixture(folderPath) {}

@@ -3,6 +3,7 @@
 #include "JobTest.h"
 #include "Jobs.h"
 #include "StoredRecords.h"
+#include "WireBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,38 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, texts::kConnectFailed},
                     FailureCase{"NoRecords", "tool flash=0x1000000", false, texts::kNoRecords}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+struct RefusedPageCase {
+    const char* name;
+    const char* fault;
+    uint32_t pagesAsked;  // read-page commands the tool took
+};
+
+void PrintTo(const RefusedPageCase& value, std::ostream* out) { *out << value.name; }
+
+class ReviewRefusedPage : public ReviewJob, public testing::WithParamInterface<RefusedPageCase> {};
+
+// Records lie on both sides of the page that fails: the job asks for no
+// page after it, and what it found before it goes nowhere.
+TEST_P(ReviewRefusedPage, StopsReadingAtThatPage)
+{
+    LoadScenario(std::string("tool flash=0x1000000\n") + GetParam().fault);
+    for (unsigned page = 0; page < 30; page += 3)
+        StoreRecordPage(page, RecordPage(page, Vin(page)));
+    folder.Write(kReport, std::string("earlier runs\r\n"));
+    Run();
+    EXPECT_EQ(AreaPageAddresses(kRecordBase, GetParam().pagesAsked), AskedAddresses());
+    EXPECT_EQ(std::vector<std::string>{texts::kConnectFailed}, Messages());
+    EXPECT_EQ("earlier runs\r\n", Report());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReviewRefusedPage,
+    testing::Values(RefusedPageCase{"RefusedAtPage0", "fault item=command code=0x06 nth=1 reply-code=0x7F", 1},
+                    RefusedPageCase{"RefusedAtPage10", "fault item=command code=0x06 nth=11 reply-code=0x7F", 11},
+                    RefusedPageCase{"UnansweredAtPage10", "fault item=command code=0x06 nth=11 silent", 11},
+                    RefusedPageCase{"NotTakenAtPage20", "fault call=write item=command code=0x06 nth=21 error=31", 20}),
+    [](const testing::TestParamInfo<RefusedPageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReviewJob, PagesAreReadFromTheRecordBase)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EmulatorControl.h"
+#include "Frames.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -35,4 +36,28 @@ inline std::vector<uint32_t> TimeoutsOf(EmuCall call, EmuItem item)
     for (const emu::Event& event : Transfers(call, item))
         timeouts.push_back(event.timeoutMs);
     return timeouts;
+}
+
+// The flash addresses of the read-page commands the tool took, in order.
+inline std::vector<uint32_t> AskedAddresses()
+{
+    std::vector<uint32_t> asked;
+    for (const emu::Event& command : Transfers(EMU_WRITE, EMU_ITEM_COMMAND)) {
+        if (command.code != CMD_READ_PAGE || command.data.size() < kCommandFrameSize)
+            continue;
+        uint32_t address = 0;
+        for (int byte = 3; byte >= 0; --byte)
+            address = address << 8 | command.data.at(kCommandParameterOffset + static_cast<size_t>(byte));
+        asked.push_back(address);
+    }
+    return asked;
+}
+
+// The addresses of `pages` pages one after another from `first`.
+inline std::vector<uint32_t> AreaPageAddresses(uint32_t first, uint32_t pages)
+{
+    std::vector<uint32_t> addresses;
+    for (uint32_t page = 0; page < pages; ++page)
+        addresses.push_back(first + page * 4096);
+    return addresses;
 }
