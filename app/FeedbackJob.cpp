@@ -3,10 +3,10 @@
 #include "Jobs.h"
 
 #include "FlashRead.h"
+#include "JobThreads.h"
 #include "Language.h"
 #include "MainDialog.h"
 #include "Notepad.h"
-#include "ToolTurns.h"
 #include "WholeFile.h"
 #include "WorkingFolder.h"
 #include "resource.h"

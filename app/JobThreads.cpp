@@ -1,5 +1,7 @@
 #include "JobThreads.h"
 
+#include "MainDialog.h"
+
 namespace {
 
 bool HasEnded(const CWinThread* thread)
@@ -66,4 +68,11 @@ void JobThreads::ForgetEnded()
             ++it;
         }
     }
+}
+
+UINT RunInToolTurn(LPVOID parameter, void (*job)(CMFCApplication1Dlg& dialog))
+{
+    auto* dialog = static_cast<CMFCApplication1Dlg*>(parameter);
+    dialog->m_jobs.TakeTurn([dialog, job] { job(*dialog); });
+    return 0;
 }

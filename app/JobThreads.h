@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class CMFCApplication1Dlg;
+
 class JobThreads {
 public:
     JobThreads() = default;
@@ -34,3 +36,7 @@ private:
     ToolTurns m_turns;
     std::vector<CWinThread*> m_threads;
 };
+
+// A job thread's whole work: runs `job` on the dialog in its turn on the
+// tool. Gives the thread's exit code, which nothing reads: 0.
+UINT RunInToolTurn(LPVOID dialog, void (*job)(CMFCApplication1Dlg& dialog));

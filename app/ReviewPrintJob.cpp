@@ -4,12 +4,12 @@
 
 #include "DiagnosticRecord.h"
 #include "FlashRead.h"
+#include "JobThreads.h"
 #include "Language.h"
 #include "MainDialog.h"
 #include "Notepad.h"
 #include "RecordIndex.h"
 #include "ReportBlock.h"
-#include "ToolTurns.h"
 #include "WorkingFolder.h"
 #include "resource.h"
 

@@ -1,6 +1,5 @@
 #include "ToolTurns.h"
 
-#include "MainDialog.h"
 #include "ToolInUseMutex.h"
 
 #include <algorithm>
@@ -103,11 +102,4 @@ std::deque<ToolTurns::Turn>::iterator ToolTurns::TurnOf(DWORD threadId)
 {
     return std::find_if(m_turns.begin(), m_turns.end(),
                         [threadId](const Turn& turn) { return turn.threadId == threadId; });
-}
-
-UINT RunInToolTurn(LPVOID parameter, void (*job)(CMFCApplication1Dlg& dialog))
-{
-    auto* dialog = static_cast<CMFCApplication1Dlg*>(parameter);
-    dialog->m_jobs.TakeTurn([dialog, job] { job(*dialog); });
-    return 0;
 }

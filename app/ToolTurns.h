@@ -8,8 +8,6 @@
 #include <functional>
 #include <mutex>
 
-class CMFCApplication1Dlg;
-
 // The turns of one window's jobs on the tool. They take the tool one at a
 // time, in the order they were started, and each waits besides for any
 // other copy of the program to be done with it. Once the window begins to
@@ -56,7 +54,3 @@ private:
     HANDLE m_closing;    // set with m_closed, for the wait on other copies
     HANDLE m_toolInUse;  // the named mutex, or nullptr if it cannot be had
 };
-
-// A job thread's whole work: runs `job` on the dialog in its turn on the
-// tool. Gives the thread's exit code, which nothing reads: 0.
-UINT RunInToolTurn(LPVOID dialog, void (*job)(CMFCApplication1Dlg& dialog));

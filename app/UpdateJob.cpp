@@ -4,9 +4,9 @@
 
 #include "ElapsedTime.h"
 #include "ImageFile.h"
+#include "JobThreads.h"
 #include "Language.h"
 #include "MainDialog.h"
-#include "ToolTurns.h"
 #include "UsbDevice.h"
 #include "WorkingFolder.h"
 #include "resource.h"
