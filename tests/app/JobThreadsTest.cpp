@@ -1,5 +1,6 @@
 // Jobs may still be running when the dialog ends: the dialog waits for them,
-// and their calls on the vanished window do nothing.
+// their calls on the vanished window do nothing, and a job still waiting for
+// its turn on the tool never takes it.
 #include "JobThreads.h"
 #include "WindowQueries.h"
 
@@ -64,6 +65,56 @@ TEST(JobThreads, EndingServesMessagesSentByJobs)
         jobs.Start(SendToWindow, &job);
     }
     EXPECT_EQ(6, job.answer);
+    DestroyWindow(window);
+}
+
+// Two jobs that take turns on the tool: the first holds it until a message
+// it sends to the test's window is answered, which happens only once the
+// test's thread is in the wait of the ending; the second waits behind it.
+struct TurnTakers {
+    JobThreads* jobs;
+    HWND window;
+    HANDLE firstHoldsTheTool = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> secondUsedTheTool{false};
+    ~TurnTakers() { CloseHandle(firstHoldsTheTool); }
+};
+
+UINT HoldTheToolUntilAnswered(LPVOID parameter)
+{
+    auto* takers = static_cast<TurnTakers*>(parameter);
+    takers->jobs->TakeTurn([takers] {
+        SetEvent(takers->firstHoldsTheTool);
+        SendMessageW(takers->window, WM_NULL, 0, 0);
+    });
+    return 0;
+}
+
+UINT UseTheTool(LPVOID parameter)
+{
+    auto* takers = static_cast<TurnTakers*>(parameter);
+    takers->jobs->TakeTurn([takers] { takers->secondUsedTheTool = true; });
+    return 0;
+}
+
+// Destroyed while a started job still waits for its turn, the job threads
+// keep that job off the tool, even when the job before it lets go only
+// after the ending has begun.
+TEST(JobThreads, EndingKeepsAWaitingJobOffTheTool)
+{
+    HWND window = CreateWindowW(L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    bool firstHeldTheTool = false;
+    TurnTakers takers{nullptr, window};
+    {
+        JobThreads jobs;
+        takers.jobs = &jobs;
+        jobs.Start(HoldTheToolUntilAnswered, &takers);
+        // Nothing on this thread answers sent messages before the ending.
+        firstHeldTheTool = WaitForSingleObject(takers.firstHoldsTheTool, 30000) == WAIT_OBJECT_0;
+        jobs.Start(UseTheTool, &takers);
+    }
+    EXPECT_TRUE(firstHeldTheTool);
+    EXPECT_FALSE(takers.secondUsedTheTool) << "the waiting job took the tool after the ending began";
     DestroyWindow(window);
 }
 

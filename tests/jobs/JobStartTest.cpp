@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -105,6 +107,69 @@ TEST_F(JobStart, JobQueuedWhenTheWindowClosesNeverRuns)
     EXPECT_EQ(eventsAtCompletion.load(), EmuTraceCount()) << "the second update reached the tool";
     EXPECT_EQ(1u, EmuFinishCount(0));
     EXPECT_EQ(1u, Messages().size());
+}
+
+// The same, with the order set by the test to the one that a slow job
+// gives: the window closes and DoModal returns, and only then, with the
+// dialog object still there, does the first update let go of the tool.
+// The update queued behind it must not take the tool in that gap.
+TEST_F(JobStart, JobQueuedWhenTheWindowClosesNeverRunsOnceTheDialogHasEnded)
+{
+    LoadScenario("tool");
+    WriteImages(1);
+    std::promise<void> modalEnded;
+    const std::shared_future<void> modalHasEnded = modalEnded.get_future().share();
+    std::atomic<uint32_t> eventsAtCompletion{0};
+    std::atomic<HWND> completionBox{nullptr};
+    std::atomic<bool> boxStillUpAtTheEnd{false};
+    std::atomic<bool> queuedUpdateReachedTheTool{false};
+    dialog.OnEnd([&] {
+        boxStillUpAtTheEnd = IsWindowVisible(completionBox);
+        modalEnded.set_value();
+        // A queued update that takes the tool does so at once.
+        queuedUpdateReachedTheTool = WaitUntil([&] { return EmuTraceCount() != eventsAtCompletion; }, 2000);
+    });
+    WatchDialog([&](const SeenMessageBox& box) {
+        if (eventsAtCompletion)
+            return;
+        eventsAtCompletion = EmuTraceCount();
+        completionBox = box.window;
+        SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        PostMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        // The completion box, and so the first update's hold on the tool,
+        // stays until DoModal has returned.
+        modalHasEnded.wait_for(std::chrono::seconds(30));
+    });
+    Press(IDOK);
+    ASSERT_TRUE(dialog.WaitForDestruction());
+    EXPECT_TRUE(boxStillUpAtTheEnd) << "the first update let go before the dialog ended";
+    EXPECT_FALSE(queuedUpdateReachedTheTool) << "the queued update ran after the dialog ended";
+    EXPECT_EQ(eventsAtCompletion.load(), EmuTraceCount());
+    EXPECT_EQ(1u, EmuFinishCount(0));
+}
+
+// While a job of this copy uses the tool, another copy cannot take it;
+// once the job is done, with the window still open, another copy gets it,
+// let go of rather than abandoned by an ended thread.
+TEST_F(JobStart, AnotherCopyCannotTakeTheToolWhileAJobUsesIt)
+{
+    LoadScenario("tool");
+    WriteImages(1);
+    std::atomic<bool> otherCopyTriedDuringTheJob{false};
+    std::atomic<bool> otherCopyGotItDuringTheJob{false};
+    WatchDialog([&](const SeenMessageBox&) {
+        // The completion box is up: the update still has the tool.
+        OtherCopyUsingTheTool other(OtherCopyUsingTheTool::Waiting::Not);
+        otherCopyGotItDuringTheJob = other.Holds();
+        otherCopyTriedDuringTheJob = true;
+    });
+    Press(IDOK);
+    ASSERT_TRUE(WaitForCompletions(1));
+    EXPECT_TRUE(otherCopyTriedDuringTheJob);
+    EXPECT_FALSE(otherCopyGotItDuringTheJob) << "another copy took the tool while the update used it";
+    OtherCopyUsingTheTool after;
+    EXPECT_TRUE(after.Holds());
+    EXPECT_FALSE(after.FoundItAbandoned()) << "the update's thread ended without letting go of the tool";
 }
 
 // The three ways a user closes the window.

@@ -51,6 +51,7 @@ void MessageBoxCloser::Watch()
             if (std::find(m_handled.begin(), m_handled.end(), box) != m_handled.end())
                 continue;
             SeenMessageBox seen;
+            seen.window = box;
             seen.caption = WindowTextUtf8(box);
             seen.text = WindowTextUtf8(GetDlgItem(box, kMessageTextId));
             seen.owner = GetWindow(box, GW_OWNER);

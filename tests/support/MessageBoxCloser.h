@@ -12,6 +12,7 @@
 #include <vector>
 
 struct SeenMessageBox {
+    HWND window = nullptr;
     std::string caption;    // UTF-8
     std::string text;       // UTF-8
     HWND owner = nullptr;

@@ -1,7 +1,5 @@
 #include "OtherCopyUsingTheTool.h"
 
-#include <string>
-
 namespace {
 
 // The holder program, in the test program's own folder.
@@ -28,7 +26,7 @@ std::string ReadLine(HANDLE from)
 
 } // namespace
 
-OtherCopyUsingTheTool::OtherCopyUsingTheTool()
+OtherCopyUsingTheTool::OtherCopyUsingTheTool(Waiting waiting)
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     HANDLE holderInput = nullptr;
@@ -48,25 +46,28 @@ OtherCopyUsingTheTool::OtherCopyUsingTheTool()
     startup.hStdInput = holderInput;
     startup.hStdOutput = holderOutput;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string commandLine = "\"" + HolderPath() + "\"";
+    std::string commandLine = "\"" + HolderPath() + "\"" + (waiting == Waiting::Not ? " try" : "");
     const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                         nullptr, &startup, &m_process);
     // Only the holder keeps its ends: the reads below end when it does.
     CloseHandle(holderInput);
     CloseHandle(holderOutput);
-    m_holds = started && ReadLine(m_fromHolder) == "held";
+    if (started)
+        m_got = ReadLine(m_fromHolder);
 }
 
 OtherCopyUsingTheTool::~OtherCopyUsingTheTool()
 {
+    // Its input ending, a holder still running lets go and ends, so the
+    // next test does not find the mutex abandoned.
+    if (m_toHolder)
+        CloseHandle(m_toHolder);
     if (m_process.hProcess) {
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+        if (WaitForSingleObject(m_process.hProcess, 10000) == WAIT_TIMEOUT)
             TerminateProcess(m_process.hProcess, 1);
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);
     }
-    if (m_toHolder)
-        CloseHandle(m_toHolder);
     if (m_fromHolder)
         CloseHandle(m_fromHolder);
 }

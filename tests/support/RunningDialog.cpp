@@ -18,6 +18,13 @@ RunningDialog::RunningDialog(bool applyLanguage)
             constructed = true;
             m_result = dialog.DoModal();
             m_ended = true;
+            std::function<void()> onEnd;
+            {
+                std::lock_guard<std::mutex> lock(m_onEndMutex);
+                onEnd = m_onEnd;
+            }
+            if (onEnd)
+                onEnd();
         }
         m_destroyed = true;
     });
@@ -45,6 +52,12 @@ RunningDialog::~RunningDialog()
         PostMessageW(m_window, WM_COMMAND, IDCANCEL, 0);
     }
     m_thread.join();
+}
+
+void RunningDialog::OnEnd(std::function<void()> whileStillThere)
+{
+    std::lock_guard<std::mutex> lock(m_onEndMutex);
+    m_onEnd = std::move(whileStillThere);
 }
 
 bool RunningDialog::WaitForEnd()

@@ -5,6 +5,8 @@
 #include "MainDialog.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 class RunningDialog {
@@ -28,6 +30,10 @@ public:
     // started has ended.
     bool WaitForDestruction();
     INT_PTR Result() const { return m_result; }
+    // Runs `whileStillThere` on the dialog's thread once DoModal has
+    // returned, before the dialog object is destroyed, and so before the
+    // destruction waits for the jobs. Set it before the dialog ends.
+    void OnEnd(std::function<void()> whileStillThere);
 
     // Another dialog window of the UI thread (the About box), or nullptr.
     HWND WaitForOtherDialog() const;
@@ -40,4 +46,6 @@ private:
     std::atomic<bool> m_destroyed{false};
     CMFCApplication1Dlg* m_dialog = nullptr;
     INT_PTR m_result = 0;
+    std::mutex m_onEndMutex;
+    std::function<void()> m_onEnd;
 };
