@@ -8,7 +8,10 @@ packages=(
   g++
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   googletest
-  wine wine64
+  # Wine's preloader reserves the addresses Wine maps at fixed places before
+  # anything else is mapped; without it a process now and then finds its
+  # heap there, placed at random, and dies at start.
+  wine wine64 wine64-preloader
   xvfb xauth
   locales
 )
