@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -117,34 +118,39 @@ TEST_F(JobStart, JobQueuedWhenTheWindowClosesNeverRunsOnceTheDialogHasEnded)
 {
     LoadScenario("tool");
     WriteImages(1);
-    std::promise<void> modalEnded;
-    const std::shared_future<void> modalHasEnded = modalEnded.get_future().share();
-    std::atomic<uint32_t> eventsAtCompletion{0};
-    std::atomic<HWND> completionBox{nullptr};
-    std::atomic<bool> boxStillUpAtTheEnd{false};
-    std::atomic<bool> queuedUpdateReachedTheTool{false};
-    dialog.OnEnd([&] {
-        boxStillUpAtTheEnd = IsWindowVisible(completionBox);
-        modalEnded.set_value();
+    // Shared with the callbacks, which may still run if the test ends early.
+    struct Seen {
+        std::promise<void> modalEnded;
+        std::shared_future<void> modalHasEnded = modalEnded.get_future().share();
+        std::atomic<uint32_t> eventsAtCompletion{0};
+        std::atomic<HWND> completionBox{nullptr};
+        std::atomic<bool> boxStillUpAtTheEnd{false};
+        std::atomic<bool> queuedUpdateReachedTheTool{false};
+    };
+    const auto seen = std::make_shared<Seen>();
+    dialog.OnEnd([seen] {
+        seen->boxStillUpAtTheEnd = IsWindowVisible(seen->completionBox);
+        seen->modalEnded.set_value();
         // A queued update that takes the tool does so at once.
-        queuedUpdateReachedTheTool = WaitUntil([&] { return EmuTraceCount() != eventsAtCompletion; }, 2000);
+        seen->queuedUpdateReachedTheTool =
+            WaitUntil([&] { return EmuTraceCount() != seen->eventsAtCompletion; }, 2000);
     });
-    WatchDialog([&](const SeenMessageBox& box) {
-        if (eventsAtCompletion)
+    WatchDialog([this, seen](const SeenMessageBox& box) {
+        if (seen->eventsAtCompletion)
             return;
-        eventsAtCompletion = EmuTraceCount();
-        completionBox = box.window;
+        seen->eventsAtCompletion = EmuTraceCount();
+        seen->completionBox = box.window;
         SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         PostMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         // The completion box, and so the first update's hold on the tool,
         // stays until DoModal has returned.
-        modalHasEnded.wait_for(std::chrono::seconds(30));
+        seen->modalHasEnded.wait_for(std::chrono::seconds(30));
     });
     Press(IDOK);
     ASSERT_TRUE(dialog.WaitForDestruction());
-    EXPECT_TRUE(boxStillUpAtTheEnd) << "the first update let go before the dialog ended";
-    EXPECT_FALSE(queuedUpdateReachedTheTool) << "the queued update ran after the dialog ended";
-    EXPECT_EQ(eventsAtCompletion.load(), EmuTraceCount());
+    EXPECT_TRUE(seen->boxStillUpAtTheEnd) << "the first update let go before the dialog ended";
+    EXPECT_FALSE(seen->queuedUpdateReachedTheTool) << "the queued update ran after the dialog ended";
+    EXPECT_EQ(seen->eventsAtCompletion.load(), EmuTraceCount());
     EXPECT_EQ(1u, EmuFinishCount(0));
 }
 

@@ -1,6 +1,7 @@
 // Another copy of the updater, as far as the tool is concerned: a process
 // that holds the tool-in-use mutex until told to let go, or until it is
-// killed while holding it.
+// killed while holding it; or one that only tries to take it, and ends
+// when it is taken.
 #pragma once
 
 #include <windows.h>
